@@ -91,6 +91,9 @@ private:
     bool m_startQueued = false;
     bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     std::uint8_t m_frameHooks = 0;
+    int m_hookIndex[4] = {-1, -1, -1, -1};  // slots in the engine's per-frame lists
+    int m_taskCount = 0;                    // live frame tasks owned by this component
+    friend class TaskScheduler;
 };
 
 }  // namespace engine

@@ -170,6 +170,7 @@ public:
 
 private:
     friend class SceneManager;
+    friend class SceneObject;
     void RunFixedSteps();
     void RunStarts();
     void RunHook(std::vector<Component*>& list, std::uint8_t hook);
@@ -193,7 +194,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_objects;
     std::vector<Component*> m_updaters, m_lateUpdaters, m_fixedUpdaters, m_guiDrawers;
     std::vector<Component*> m_startQueue;
-    std::vector<SceneObject*> m_destroyObjects;
+    std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Component*> m_destroyComponents;
     int m_constructionDepth = 0;
     std::vector<Ref<SceneObject>> m_constructed;

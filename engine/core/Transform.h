@@ -82,6 +82,7 @@ protected:
 
 private:
     friend class SceneObject;
+    friend class Engine;
     void MarkWorldDirty();
     void DetachFromParent();
 

@@ -1,0 +1,427 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/TaskScheduler.h"
+
+namespace engine {
+namespace {
+
+Engine* s_current = nullptr;
+
+std::vector<std::function<void()>>& TeardownHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+// Runs one component hook; an exception is logged and never reaches the frame loop.
+template <class F>
+void SafeHook(Component* c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log::Error(std::string(hook) + " of a component on '" + c->name() + "' failed");
+        log::Exception(e);
+    } catch (...) {
+        log::Error(std::string(hook) + " of a component on '" + c->name() + "' failed with an unknown error");
+    }
+}
+
+constexpr int HOOK_SLOT_UPDATE = 0, HOOK_SLOT_LATE = 1, HOOK_SLOT_FIXED = 2, HOOK_SLOT_GUI = 3;
+
+}  // namespace
+
+const char* FramePhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Idle: return "Idle";
+        case FramePhase::Input: return "Input";
+        case FramePhase::FixedUpdate: return "FixedUpdate";
+        case FramePhase::FixedTasks: return "FixedTasks";
+        case FramePhase::PhysicsStep: return "PhysicsStep";
+        case FramePhase::Start: return "Start";
+        case FramePhase::Update: return "Update";
+        case FramePhase::Tasks: return "Tasks";
+        case FramePhase::LateUpdate: return "LateUpdate";
+        case FramePhase::Visibility: return "Visibility";
+        case FramePhase::Render: return "Render";
+        case FramePhase::GUI: return "GUI";
+        case FramePhase::EndOfFrame: return "EndOfFrame";
+    }
+    return "?";
+}
+
+Engine::Engine(EngineConfig config)
+    : m_clock(config.clock ? std::move(config.clock) : std::make_unique<SteadyClock>()) {
+    if (s_current) throw std::logic_error("Only one Engine may exist at a time");
+    s_current = this;
+    m_time.fixedDeltaTime = config.fixedDeltaTime;
+    m_time.maxFixedStepsPerFrame = config.maxFixedStepsPerFrame;
+    m_clockStart = m_clock->Now();
+    m_lastFrameClock = m_clockStart;
+    if (config.seed) Random::Seed(*config.seed);
+    else Random::SeedFromEntropy();
+    m_scenes = std::make_unique<SceneManager>(*this);
+    m_tasks = std::make_unique<TaskScheduler>(*this);
+}
+
+Engine::~Engine() {
+    m_tearingDown = true;
+    // Every object goes as at the end of a frame: OnDisable, then OnDestroy.
+    std::vector<SceneObject*> roots;
+    for (auto& o : m_objects)
+        if (!o->parentObject()) roots.push_back(o.get());
+    for (SceneObject* r : roots) DestroyNow(r);
+    m_tasks->Clear();
+    m_objects.clear();
+    m_services.Clear();
+    m_systems.clear();
+    for (auto& reset : TeardownHooks()) {
+        try {
+            reset();
+        } catch (const std::exception& e) {
+            log::Exception(e);
+        }
+    }
+    s_current = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!s_current) throw std::logic_error("No Engine exists");
+    return *s_current;
+}
+
+Engine* Engine::Current() { return s_current; }
+
+void Engine::AddTeardownHook(std::function<void()> reset) { TeardownHooks().push_back(std::move(reset)); }
+
+double Engine::realtimeSinceStartup() { return m_clock->Now() - m_clockStart; }
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(m_systems.begin(), m_systems.end(), system) != m_systems.end()) return;
+    m_systems.push_back(system);
+    std::stable_sort(m_systems.begin(), m_systems.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(m_systems, system); }
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Engine::RunFrame() {
+    const double now = m_clock->Now();
+    const double raw = std::max(0.0, now - m_lastFrameClock);
+    m_lastFrameClock = now;
+    m_time.unscaledDeltaTime = static_cast<float>(std::min<double>(raw, m_time.maximumDeltaTime));
+    m_time.deltaTime = m_time.unscaledDeltaTime * m_time.timeScale;
+    m_time.time += m_time.deltaTime;
+    m_time.unscaledTime += m_time.unscaledDeltaTime;
+    m_time.frameCount++;
+
+    const auto systems = m_systems;  // a system may add or remove systems during the frame
+
+    SetPhase(FramePhase::Input);
+    for (auto* s : systems) s->OnInput();
+
+    RunFixedSteps();
+
+    SetPhase(FramePhase::Start);
+    RunStarts();
+
+    SetPhase(FramePhase::Update);
+    RunHook(m_updaters, Component::HOOK_UPDATE);
+
+    SetPhase(FramePhase::Tasks);
+    m_tasks->ResumeFrame();
+
+    SetPhase(FramePhase::LateUpdate);
+    RunHook(m_lateUpdaters, Component::HOOK_LATE_UPDATE);
+
+    SetPhase(FramePhase::Visibility);
+    for (auto* s : systems) s->OnVisibility();
+
+    SetPhase(FramePhase::Render);
+    for (auto* s : systems) s->OnRender();
+
+    SetPhase(FramePhase::GUI);
+    RunHook(m_guiDrawers, Component::HOOK_GUI);
+    for (auto* s : systems) s->OnAfterGUI();
+
+    SetPhase(FramePhase::EndOfFrame);
+    EndOfFrame();
+    SetPhase(FramePhase::Idle);
+}
+
+void Engine::RunFixedSteps() {
+    const float step = m_time.fixedDeltaTime;
+    m_time.fixedAccumulator += m_time.deltaTime;
+    int steps = 0;
+    const float frameDelta = m_time.deltaTime;
+    while (m_time.fixedAccumulator + 1e-7 >= step && steps < m_time.maxFixedStepsPerFrame) {
+        m_time.fixedAccumulator -= step;
+        m_time.fixedTime += step;
+        ++steps;
+        m_time.inFixedStep = true;
+        m_time.deltaTime = step;
+        SetPhase(FramePhase::FixedUpdate);
+        RunHook(m_fixedUpdaters, Component::HOOK_FIXED_UPDATE);
+        SetPhase(FramePhase::FixedTasks);
+        m_tasks->ResumeFixed();
+        SetPhase(FramePhase::PhysicsStep);
+        const auto systems = m_systems;
+        for (auto* s : systems) s->OnPhysicsStep(step);
+        m_time.inFixedStep = false;
+        m_time.deltaTime = frameDelta;
+    }
+    // A frame that needed more steps than the cap drops the rest instead of spiralling.
+    if (steps == m_time.maxFixedStepsPerFrame) m_time.fixedAccumulator = std::min<double>(m_time.fixedAccumulator, step);
+}
+
+void Engine::RunStarts() {
+    if (m_startQueue.empty()) return;
+    auto batch = std::exchange(m_startQueue, {});
+    for (Component* c : batch) {
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (c->m_started || c->IsDestroyRequested()) continue;
+        if (!c->m_enabledCalled) continue;  // disabled before its Start: queued again on enable
+        c->m_started = true;
+        SafeHook(c, "Start", [c] { c->Start(); });
+    }
+}
+
+void Engine::RunHook(std::vector<Component*>& list, std::uint8_t hook) {
+    bool holes = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) {
+            holes = true;
+            continue;
+        }
+        if (!c->m_started || !c->m_enabledCalled || c->IsDestroyRequested()) continue;
+        switch (hook) {
+            case Component::HOOK_UPDATE: SafeHook(c, "Update", [c] { c->Update(); }); break;
+            case Component::HOOK_LATE_UPDATE: SafeHook(c, "LateUpdate", [c] { c->LateUpdate(); }); break;
+            case Component::HOOK_FIXED_UPDATE: SafeHook(c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
+            case Component::HOOK_GUI: SafeHook(c, "OnGUI", [c] { c->OnGUI(); }); break;
+        }
+    }
+    if (!holes) return;
+    const int slot = hook == Component::HOOK_UPDATE        ? HOOK_SLOT_UPDATE
+                     : hook == Component::HOOK_LATE_UPDATE ? HOOK_SLOT_LATE
+                     : hook == Component::HOOK_FIXED_UPDATE ? HOOK_SLOT_FIXED
+                                                            : HOOK_SLOT_GUI;
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->m_hookIndex[slot] = static_cast<int>(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and lifecycle
+
+SceneObject* Engine::CreateObject(std::string name, Transform* parent, std::unique_ptr<Transform> transform) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), std::move(transform)));
+    SceneObject* o = owned.get();
+    o->m_scene = m_scenes->GetActiveScene();
+    m_objects.push_back(std::move(owned));
+    if (parent) o->m_transform->SetParent(parent, false);
+    return o;
+}
+
+void Engine::OnComponentAttached(Component* c) {
+    auto add = [c](std::vector<Component*>& list, int slot) {
+        c->m_hookIndex[slot] = static_cast<int>(list.size());
+        list.push_back(c);
+    };
+    const auto h = c->m_frameHooks;
+    if (h & Component::HOOK_UPDATE) add(m_updaters, HOOK_SLOT_UPDATE);
+    if (h & Component::HOOK_LATE_UPDATE) add(m_lateUpdaters, HOOK_SLOT_LATE);
+    if (h & Component::HOOK_FIXED_UPDATE) add(m_fixedUpdaters, HOOK_SLOT_FIXED);
+    if (h & Component::HOOK_GUI) add(m_guiDrawers, HOOK_SLOT_GUI);
+}
+
+void Engine::ActivateComponent(Component* c) {
+    SceneObject* o = c->m_object;
+    if (!o->activeInHierarchy() || c->IsDestroyRequested()) return;
+    if (!c->m_awoken) {
+        c->m_awoken = true;
+        SafeHook(c, "Awake", [c] { c->Awake(); });
+    }
+    if (c->m_enabled && !c->m_enabledCalled && o->activeInHierarchy() && !c->IsDestroyRequested()) {
+        c->m_enabledCalled = true;
+        SafeHook(c, "OnEnable", [c] { c->OnEnable(); });
+        if (!c->m_started) QueueStart(c);
+    }
+}
+
+void Engine::DeactivateComponent(Component* c) {
+    if (!c->m_enabledCalled) return;
+    c->m_enabledCalled = false;
+    SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->m_startQueued || c->m_started) return;
+    c->m_startQueued = true;
+    m_startQueue.push_back(c);
+}
+
+Engine::ConstructionScope::ConstructionScope(Engine& e) : m_engine(e) { ++m_engine.m_constructionDepth; }
+
+Engine::ConstructionScope::~ConstructionScope() {
+    if (--m_engine.m_constructionDepth == 0) m_engine.FlushConstruction();
+}
+
+void Engine::FlushConstruction() {
+    // Objects in creation order; each object's components in order: Awake, then OnEnable.
+    while (!m_constructed.empty()) {
+        auto batch = std::exchange(m_constructed, {});
+        std::unordered_set<SceneObject*> seen;
+        for (auto& ref : batch) {
+            SceneObject* o = ref.Get();
+            if (!o || !seen.insert(o).second) continue;
+            for (std::size_t i = 0; i < o->m_components.size() && o->activeInHierarchy(); ++i)
+                ActivateComponent(o->m_components[i].get());
+        }
+    }
+}
+
+void Engine::Destroy(SceneObject* object) {
+    if (!object || object->m_destroyRequested) return;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->m_destroyRequested = true;
+        for (auto& c : o->m_components) c->m_destroyRequested = true;
+        for (Transform* child : o->m_transform->children()) stack.push_back(child->gameObject());
+    }
+    m_destroyObjects.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->m_destroyRequested) return;
+    if (component == component->m_object->m_transform) {
+        log::Error("A Transform cannot be destroyed on its own; destroy its object instead");
+        return;
+    }
+    component->m_destroyRequested = true;
+    m_destroyComponents.push_back(component);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    SceneObject* root = object->transform()->root()->gameObject();
+    root->m_scene = m_scenes->persistentScene();
+}
+
+void Engine::MoveToScene(SceneObject* object, Scene* scene) {
+    if (!object || !scene) return;
+    if (object->parentObject()) {
+        log::Error("Only root objects can move between scenes ('" + object->name() + "')");
+        return;
+    }
+    object->m_scene = scene;
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+    for (auto& o : m_objects)
+        if (o->activeInHierarchy() && !o->IsDestroyRequested() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    for (auto& o : m_objects)
+        if (o->activeInHierarchy() && !o->IsDestroyRequested() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : m_objects)
+        if (o->activeInHierarchy() && !o->IsDestroyRequested() && o->tag() == tag) out.push_back(o.get());
+    return out;
+}
+
+void Engine::RunApplicationQuit() {
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        SceneObject* o = m_objects[i].get();
+        for (std::size_t k = 0; k < o->m_components.size(); ++k) {
+            Component* c = o->m_components[k].get();
+            if (c->m_awoken) SafeHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+        }
+    }
+}
+
+void Engine::Retire(Component* c) {
+    c->StopAllTasks();
+    const std::uint8_t h = c->m_frameHooks;
+    auto unlist = [c](std::vector<Component*>& list, int slot) {
+        const int i = c->m_hookIndex[slot];
+        if (i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)] == c)
+            list[static_cast<size_t>(i)] = nullptr;
+        else std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
+        c->m_hookIndex[slot] = -1;
+    };
+    if (h & Component::HOOK_UPDATE) unlist(m_updaters, HOOK_SLOT_UPDATE);
+    if (h & Component::HOOK_LATE_UPDATE) unlist(m_lateUpdaters, HOOK_SLOT_LATE);
+    if (h & Component::HOOK_FIXED_UPDATE) unlist(m_fixedUpdaters, HOOK_SLOT_FIXED);
+    if (h & Component::HOOK_GUI) unlist(m_guiDrawers, HOOK_SLOT_GUI);
+    if (c->m_startQueued) std::replace(m_startQueue.begin(), m_startQueue.end(), c, static_cast<Component*>(nullptr));
+}
+
+// Runs the destroy hooks of an object's subtree: first OnDisable everywhere, then OnDestroy.
+static void CollectSubtree(SceneObject* o, std::vector<SceneObject*>& out) {
+    out.push_back(o);
+    for (Transform* child : o->transform()->children()) CollectSubtree(child->gameObject(), out);
+}
+
+void Engine::DestroyNow(SceneObject* object) {
+    Destroy(object);  // marks the subtree
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (SceneObject* o : subtree)
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) DeactivateComponent(o->m_components[i].get());
+    for (SceneObject* o : subtree)
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+            Component* c = o->m_components[i].get();
+            if (c->m_awoken && c != o->m_transform) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+        }
+    for (SceneObject* o : subtree)
+        for (auto& c : o->m_components) Retire(c.get());
+    object->m_transform->DetachFromParent();
+    m_tasks->ReleaseFinished();
+    std::unordered_set<SceneObject*> doomed(subtree.begin(), subtree.end());
+    std::erase_if(m_destroyObjects, [object](const Ref<SceneObject>& r) { return r.Get() == object; });
+    // A destroyed object's components might still sit in the destroy-components queue.
+    std::erase_if(m_destroyComponents, [&](Component* c) { return doomed.contains(c->m_object); });
+    std::erase_if(m_objects, [&](const std::unique_ptr<SceneObject>& p) { return doomed.contains(p.get()); });
+}
+
+void Engine::EndOfFrame() {
+    // OnDestroy may destroy more; keep going until nothing is pending.
+    while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
+        auto comps = std::exchange(m_destroyComponents, {});
+        for (Component* c : comps) {
+            DeactivateComponent(c);
+            if (c->m_awoken) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+            Retire(c);
+        }
+        m_tasks->ReleaseFinished();
+        for (Component* c : comps) {
+            auto& list = c->m_object->m_components;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        auto objects = std::exchange(m_destroyObjects, {});
+        for (auto& ref : objects)
+            if (SceneObject* o = ref.Get()) DestroyNow(o);
+    }
+    m_tasks->ReleaseFinished();
+    for (auto* s : std::vector<EngineSystem*>(m_systems)) s->OnEndOfFrame();
+    m_scenes->EndOfFrame();
+}
+
+}  // namespace engine
