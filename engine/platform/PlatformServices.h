@@ -54,6 +54,10 @@ public:
     // changes that rebuild render targets.
     virtual void SetQualityLevel(int level, bool applyExpensiveChanges) = 0;
     virtual int qualityLevel() const = 0;
+    // What the renderer applies for the current quality: samples of multisampling (0: off) and
+    // whether the directional light casts shadows.
+    virtual int antiAliasing() const { return qualityLevel() > 0 ? 4 : 0; }
+    virtual bool shadowsEnabled() const { return qualityLevel() > 0; }
 };
 
 class IAudio {
