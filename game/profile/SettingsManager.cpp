@@ -1,0 +1,36 @@
+#include "game/profile/SettingsManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "game/locale/LocalizationManager.h"
+
+namespace game {
+
+namespace {
+
+engine::IAudio* Audio() {
+    engine::Engine* e = engine::Engine::Current();
+    return e ? e->services().Get<engine::IAudio>() : nullptr;
+}
+
+// The change callbacks, shared by every SettingsManager.
+void OnSoundVolumeChanged(float volume) {
+    if (auto* audio = Audio()) audio->SetGlobalVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+void OnSelectedLanguageChanged(engine::SystemLanguage language) {
+    LocalizationManager::SetLanguage(language);
+}
+
+}  // namespace
+
+SettingsManager::SettingsManager()
+    : soundVolume("soundVolume", DEFAULT_SOUND_VOLUME, {}, &OnSoundVolumeChanged),
+      selectedLanguage("selectedLanguage", engine::SystemLanguage::Unknown, {}, &OnSelectedLanguageChanged),
+      autoSelectLanguage("autoSelectLanguage", true) {
+    if (auto* audio = Audio()) audio->SetGlobalVolume(soundVolume.GetValue());
+    m_initialized = true;
+}
+
+}  // namespace game

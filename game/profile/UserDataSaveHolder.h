@@ -1,0 +1,82 @@
+#pragma once
+// The saved profile: the one stored format of the player's progress, written as compact JSON under
+// "user_saved_data" and, as the same UTF-8 text, into the cloud save slot. Keys are the field names
+// letter for letter (misspellings included), in declaration order; a stored object that lacks a key
+// keeps the new-record default, and unknown keys are ignored.
+
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "game/data/CarUpgrade.h"
+
+namespace game {
+
+// The player's options.
+struct UserSettings {
+    float Sensetivity = 1.0f;   // steering sensitivity factor
+    bool IsLowQuality = false;  // quality level 0 when true, 1 when false
+    bool VibrateOnZombies = false;
+    bool VibrateOnCars = true;
+    bool VibrateOnObstacles = false;
+
+    UserSettings Clone() const { return *this; }
+    bool operator==(const UserSettings&) const = default;
+};
+ZR_JSON_RECORD(UserSettings, Sensetivity, IsLowQuality, VibrateOnZombies, VibrateOnCars, VibrateOnObstacles)
+
+// The bought level of one upgrade type.
+struct CarUpgradeLvlHolder {
+    UpgradeType upgradeType = UpgradeType::Speed;  // stored as its integer
+    int lvl = 0;
+    bool operator==(const CarUpgradeLvlHolder&) const = default;
+};
+ZR_JSON_RECORD(CarUpgradeLvlHolder, upgradeType, lvl)
+
+// The unlocked colours of one car (ids of the design data's carColors).
+struct CarColors {
+    int carId = 0;
+    std::vector<int> unlockedColors;
+    bool operator==(const CarColors&) const = default;
+};
+ZR_JSON_RECORD(CarColors, carId, unlockedColors)
+
+// The colour last chosen for one car.
+struct SelectedCarColor {
+    int carId = 0;
+    int colorId = 0;
+    bool operator==(const SelectedCarColor&) const = default;
+};
+ZR_JSON_RECORD(SelectedCarColor, carId, colorId)
+
+struct UserDataSaveHolder {
+    static constexpr const char* PREFS_KEY = "user_saved_data";
+
+    int scores = 0;  // carried through every load and save unchanged
+    int softMoney = 0;
+    int hardMoney = 0;
+    int currentTrack = 1;
+    int zombiesCounter = 0;  // 0..zombiesCountToBonusLevel
+    UserSettings userSettings;
+    std::vector<int> unlockedCars;
+    int LastSelectedCarId = 0;
+    int watchedAdForCars = 0;       // over the whole game
+    int watchedAdForCarColors = 0;  // towards the next colour; 0 after an unlock
+    int firstPlacePointsToUnlockCar = 0;
+    std::vector<int> firstPlaceMissedCarIds;
+    std::vector<CarUpgradeLvlHolder> carUpgardeLvls;
+    std::vector<CarColors> carsUnlockedColors;
+    std::vector<SelectedCarColor> lastSelectedCarColors;
+    int lastTrackRateUsWasShowed = 0;
+    bool rateUsWasRated = false;
+    bool policyAccepted = false;
+    int totalZombiesCounter = 0;  // never reset
+
+    bool operator==(const UserDataSaveHolder&) const = default;
+};
+ZR_JSON_RECORD(UserDataSaveHolder, scores, softMoney, hardMoney, currentTrack, zombiesCounter, userSettings,
+               unlockedCars, LastSelectedCarId, watchedAdForCars, watchedAdForCarColors,
+               firstPlacePointsToUnlockCar, firstPlaceMissedCarIds, carUpgardeLvls, carsUnlockedColors,
+               lastSelectedCarColors, lastTrackRateUsWasShowed, rateUsWasRated, policyAccepted,
+               totalZombiesCounter)
+
+}  // namespace game
