@@ -1,0 +1,152 @@
+#include "engine/core/Json.h"
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace jsontest {
+
+struct Options {
+    float sensitivity = 1.0f;
+    bool lowQuality = false;
+    bool vibrate = true;
+};
+ZR_JSON_RECORD(Options, sensitivity, lowQuality, vibrate)
+
+struct Level {
+    int type = 0;
+    int lvl = 0;
+};
+ZR_JSON_RECORD(Level, type, lvl)
+
+struct Colors {
+    int carId = 0;
+    std::vector<int> unlocked;
+};
+ZR_JSON_RECORD(Colors, carId, unlocked)
+
+// Field order is deliberately not alphabetical: the text must follow the declaration.
+struct Profile {
+    int zeta = 0;
+    int currentTrack = 1;
+    Options options;
+    std::vector<int> cars;
+    std::string name = "player";
+    std::vector<Level> levels;
+    std::vector<Colors> colors;
+    bool accepted = false;
+    std::vector<float> curve;
+};
+ZR_JSON_RECORD(Profile, zeta, currentTrack, options, cars, name, levels, colors, accepted, curve)
+
+bool operator==(const Options& a, const Options& b) {
+    return a.sensitivity == b.sensitivity && a.lowQuality == b.lowQuality && a.vibrate == b.vibrate;
+}
+bool operator==(const Level& a, const Level& b) {
+    return a.type == b.type && a.lvl == b.lvl;
+}
+bool operator==(const Colors& a, const Colors& b) {
+    return a.carId == b.carId && a.unlocked == b.unlocked;
+}
+bool operator==(const Profile& a, const Profile& b) {
+    return a.zeta == b.zeta && a.currentTrack == b.currentTrack && a.options == b.options &&
+           a.cars == b.cars && a.name == b.name && a.levels == b.levels && a.colors == b.colors &&
+           a.accepted == b.accepted && a.curve == b.curve;
+}
+
+Profile Sample() {
+    Profile p;
+    p.zeta = 7;
+    p.currentTrack = 12;
+    p.options.sensitivity = 1.1f;
+    p.options.vibrate = false;
+    p.cars = {0, 3};
+    p.name = "Zoë \"Z\"";
+    p.levels = {{0, 4}, {2, 1}};
+    p.colors = {{3, {1, 2}}, {0, {}}};
+    p.accepted = true;
+    p.curve = {0.5f, 0.1f};
+    return p;
+}
+
+TEST(JsonRecord, WritesCompactTextInDeclarationOrder) {
+    EXPECT_EQ(engine::json::ToJsonText(Profile{}),
+              R"({"zeta":0,"currentTrack":1,"options":{"sensitivity":1.0,"lowQuality":false,"vibrate":true},)"
+              R"("cars":[],"name":"player","levels":[],"colors":[],"accepted":false,"curve":[]})");
+    EXPECT_EQ(
+        engine::json::ToJsonText(Sample()),
+        R"({"zeta":7,"currentTrack":12,"options":{"sensitivity":1.1,"lowQuality":false,"vibrate":false},)"
+        R"("cars":[0,3],"name":"Zoë \"Z\"","levels":[{"type":0,"lvl":4},{"type":2,"lvl":1}],)"
+        R"("colors":[{"carId":3,"unlocked":[1,2]},{"carId":0,"unlocked":[]}],"accepted":true,)"
+        R"("curve":[0.5,0.1]})");
+}
+
+TEST(JsonRecord, RoundTripsThroughBothJsonTypes) {
+    const Profile sample = Sample();
+    Profile back;
+    ASSERT_EQ(engine::json::FromJsonText(engine::json::ToJsonText(sample), back), std::nullopt);
+    EXPECT_EQ(back, sample);
+
+    // The same record functions serve nlohmann::json, which sorts keys.
+    const engine::Json sorted = sample;
+    EXPECT_EQ(sorted.dump().substr(0, 24), R"({"accepted":true,"cars":)");
+    EXPECT_EQ(sorted.get<Profile>(), sample);
+    const engine::OrderedJson ordered = sample;
+    EXPECT_EQ(ordered.get<Profile>(), sample);
+    EXPECT_EQ(ordered.begin().key(), "zeta");
+}
+
+TEST(JsonRecord, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
+    Profile p;
+    ASSERT_EQ(
+        engine::json::FromJsonText(R"({"extra":{"deep":[1,2]},"cars":[5],"options":{"lowQuality":true},)"
+                                   R"("levels":[{"lvl":3},{}],"colors":[{"carId":2}]})",
+                                   p),
+        std::nullopt);
+    Profile expected;
+    expected.cars = {5};
+    expected.options.lowQuality = true;
+    expected.levels = {{0, 3}, {0, 0}};
+    expected.colors = {{2, {}}};
+    EXPECT_EQ(p, expected);
+
+    Profile empty;
+    ASSERT_EQ(engine::json::FromJsonText("{}", empty), std::nullopt);
+    EXPECT_EQ(empty, Profile{});
+}
+
+TEST(JsonRecord, BadTextLeavesTheTargetUnchanged) {
+    const char* cases[] = {
+        "not json",
+        "[1,2]",                                 // not an object
+        R"({"zeta":5,"cars":"many"})",           // wrong type fails the whole record
+        R"({"zeta":5,"options":null})",          // null is a wrong type too
+        R"({"zeta":5,"levels":[{"lvl":"x"}]})",  // deep inside a list
+        R"({"zeta":5)",                          // cut short
+    };
+    for (const char* text : cases) {
+        Profile p = Sample();
+        const auto error = engine::json::FromJsonText(text, p);
+        EXPECT_TRUE(error.has_value()) << text;
+        EXPECT_EQ(p, Sample()) << text;
+    }
+}
+
+TEST(JsonRecord, FloatsReadBackExactly) {
+    const float values[] = {0.1f, 1.1f, 1.0f / 3.0f, FLT_MIN, FLT_TRUE_MIN, FLT_MAX, -2.5e-7f, 16777215.0f};
+    for (const float v : values) {
+        Options o;
+        o.sensitivity = v;
+        Options back;
+        ASSERT_EQ(engine::json::FromJsonText(engine::json::ToJsonText(o), back), std::nullopt);
+        EXPECT_EQ(back.sensitivity, v) << engine::json::ToJsonText(o);
+    }
+    // Integers written by other tools are accepted for float fields.
+    Options o;
+    ASSERT_EQ(engine::json::FromJsonText(R"({"sensitivity":2})", o), std::nullopt);
+    EXPECT_EQ(o.sensitivity, 2.0f);
+}
+
+}  // namespace jsontest
