@@ -1,0 +1,17 @@
+#pragma once
+// The renderer's GLSL programs. Sources are written once for both GLSL 3.30 core and GLSL ES 3.00;
+// the version line (and ES precision) is prepended at compile time.
+
+#include <string>
+
+namespace engine::gl {
+
+enum class Program { Surface, Particle, Shadow, Sky };
+
+// Compiles and links one program; 0 (logged with the compiler's message) on failure.
+unsigned BuildProgram(Program which, bool gles = false);
+// The vertex and fragment sources as compiled (for tests that check they build as GLES too).
+std::string VertexSource(Program which, bool gles);
+std::string FragmentSource(Program which, bool gles);
+
+}  // namespace engine::gl

@@ -1,0 +1,51 @@
+#pragma once
+// RenderSystem: the 3D renderer's share of the frame.
+//
+//   Visibility phase: every enabled renderer is tested against every enabled camera's frustum and
+//   culling mask; changes send OnBecameVisible / OnBecameInvisible. Works headless.
+//   Render phase (order 0, before the UI at 100): when a window with a GL context is open, each
+//   camera draws (render-texture cameras first, then by depth): sky, then opaque meshes batched by
+//   mesh and material into instanced draws, then particles and transparent meshes back to front.
+//   At quality 1 the sun casts shadows and the screen is multisampled (IApplication).
+//
+//   RenderSystem::Install(engine);   // once per Engine, after the window (if any) is open
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class Camera;
+
+struct RenderStats {
+    int drawCalls = 0;  // instanced draws, sky and shadow passes included
+    int instances = 0;  // meshes and particles drawn
+    int triangles = 0;
+    int cameras = 0;
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    static RenderSystem& Install(Engine& engine);
+    static RenderSystem* Current();
+
+    RenderSystem();
+    ~RenderSystem() override;
+
+    int order() const override { return 0; }
+    void OnVisibility() override;
+    void OnRender() override;
+
+    // What the last rendered frame drew.
+    const RenderStats& stats() const { return m_stats; }
+
+private:
+    struct Gl;
+    void RenderCamera(Camera& camera, unsigned framebuffer, int targetW, int targetH);
+    std::unique_ptr<Gl> m_gl;
+    RenderStats m_stats;
+};
+
+}  // namespace engine

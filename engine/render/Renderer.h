@@ -1,0 +1,62 @@
+#pragma once
+// Renderer: a component that draws something and has world-space bounds. The render system
+// computes its visibility from every camera's frustum each frame (headless too) and sends
+// OnBecameVisible / OnBecameInvisible to the components of its object when it changes.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+
+    // World-space box around what it draws.
+    virtual Bounds bounds() const = 0;
+    // Seen by at least one camera in the last visibility pass.
+    bool isVisible() const { return m_visible; }
+
+    // Every enabled renderer of active objects of the current run, in enabling order.
+    static const std::vector<Renderer*>& All();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Render system internals: sets the visibility and sends the callbacks when it changes.
+    void SetVisible(bool visible);
+
+private:
+    bool m_visible = false;
+    bool m_registered = false;
+};
+
+class MeshRenderer final : public Renderer {
+public:
+    MeshPtr mesh;
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    // The renderer's material as shared with others (its own copy once material() was called).
+    const MaterialPtr& sharedMaterial() const { return m_material; }
+    void SetSharedMaterial(MaterialPtr m) {
+        m_material = std::move(m);
+        m_ownsInstance = false;
+    }
+    // The renderer's own copy, made on the first call, so that changing it (painting one car)
+    // changes no other renderer. nullptr when there is no material.
+    const MaterialPtr& material();
+    void SetMaterial(MaterialPtr m) { SetSharedMaterial(std::move(m)); }
+
+    Bounds bounds() const override;
+
+private:
+    MaterialPtr m_material;
+    bool m_ownsInstance = false;
+};
+
+}  // namespace engine
