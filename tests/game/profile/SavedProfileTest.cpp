@@ -1,0 +1,117 @@
+// The saved profile under "user_saved_data": its exact written form, the defaults of a sparse or
+// broken text, and a full round trip.
+
+#include <gtest/gtest.h>
+
+#include "game/profile/TryCatchPrefs.h"
+#include "game/profile/UserDataSaveHolder.h"
+#include "tests/game/profile/PrefsFixture.h"
+
+using engine::LogType;
+using game::TryCatchPrefs;
+using game::UserDataSaveHolder;
+using testing_support::LogCapture;
+
+namespace {
+
+UserDataSaveHolder FullProfile() {
+    UserDataSaveHolder p;
+    p.scores = 11;
+    p.softMoney = 1250;
+    p.hardMoney = 75;
+    p.currentTrack = 14;
+    p.zombiesCounter = 33;
+    p.userSettings = {0.35f, true, true, false, true};
+    p.unlockedCars = {1, 4, 2};
+    p.LastSelectedCarId = 4;
+    p.watchedAdForCars = 9;
+    p.watchedAdForCarColors = 2;
+    p.firstPlacePointsToUnlockCar = 3;
+    p.firstPlaceMissedCarIds = {5};
+    p.carUpgardeLvls = {{game::UpgradeType::Speed, 3}, {game::UpgradeType::StartBoost, 1}};
+    p.carsUnlockedColors = {{1, {1, 8}}, {4, {4}}};
+    p.lastSelectedCarColors = {{1, 8}, {4, 4}};
+    p.lastTrackRateUsWasShowed = 10;
+    p.rateUsWasRated = true;
+    p.policyAccepted = true;
+    p.totalZombiesCounter = 812;
+    return p;
+}
+
+}  // namespace
+
+class SavedProfile : public testing_support::PrefsFixture {};
+
+TEST_F(SavedProfile, NewRecordIsWrittenWithTheExactKeysInOrder) {
+    TryCatchPrefs::SaveObject(UserDataSaveHolder::PREFS_KEY, UserDataSaveHolder{});
+    EXPECT_EQ(store->flushes, 1);
+    EXPECT_EQ(std::get<std::string>(store->values.at("user_saved_data")),
+              R"({"scores":0,"softMoney":0,"hardMoney":0,"currentTrack":1,"zombiesCounter":0,)"
+              R"("userSettings":{"Sensetivity":1.0,"IsLowQuality":false,"VibrateOnZombies":false,)"
+              R"("VibrateOnCars":true,"VibrateOnObstacles":false},"unlockedCars":[],"LastSelectedCarId":0,)"
+              R"("watchedAdForCars":0,"watchedAdForCarColors":0,"firstPlacePointsToUnlockCar":0,)"
+              R"("firstPlaceMissedCarIds":[],"carUpgardeLvls":[],"carsUnlockedColors":[],)"
+              R"("lastSelectedCarColors":[],"lastTrackRateUsWasShowed":0,"rateUsWasRated":false,)"
+              R"("policyAccepted":false,"totalZombiesCounter":0})");
+}
+
+TEST_F(SavedProfile, NestedRecordsKeepTheirKeyOrder) {
+    UserDataSaveHolder p;
+    p.carUpgardeLvls = {{game::UpgradeType::Coins, 2}};
+    p.carsUnlockedColors = {{3, {1, 9}}};
+    p.lastSelectedCarColors = {{3, 9}};
+    const std::string text = engine::json::ToJsonText(p);
+    EXPECT_NE(text.find(R"("carUpgardeLvls":[{"upgradeType":1,"lvl":2}])"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("carsUnlockedColors":[{"carId":3,"unlockedColors":[1,9]}])"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"("lastSelectedCarColors":[{"carId":3,"colorId":9}])"), std::string::npos) << text;
+}
+
+TEST_F(SavedProfile, AFullProfileRoundTripsThroughTheStore) {
+    const UserDataSaveHolder saved = FullProfile();
+    TryCatchPrefs::SaveObject(UserDataSaveHolder::PREFS_KEY, saved);
+    const auto loaded = TryCatchPrefs::LoadObject<UserDataSaveHolder>(UserDataSaveHolder::PREFS_KEY);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, saved);
+    EXPECT_FLOAT_EQ(loaded->userSettings.Sensetivity, 0.35f);
+    // Clone copies all five options.
+    EXPECT_EQ(saved.userSettings.Clone(), saved.userSettings);
+}
+
+TEST_F(SavedProfile, EmptyObjectMissingKeyAndBrokenTextGiveDefaults) {
+    const UserDataSaveHolder fresh;
+    {
+        store->values["user_saved_data"] = std::string("{}");
+        LogCapture log;
+        const auto p = TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>("user_saved_data");
+        EXPECT_EQ(p.currentTrack, 1);
+        EXPECT_FLOAT_EQ(p.userSettings.Sensetivity, 1.0f);
+        EXPECT_TRUE(p.userSettings.VibrateOnCars);
+        EXPECT_EQ(p, fresh);
+        EXPECT_TRUE(log.entries.empty());
+    }
+    for (const char* text :
+         {"not json at all", R"({"softMoney":"lots"})", "[1,2]", R"({"unlockedCars":null})"}) {
+        store->values["user_saved_data"] = std::string(text);
+        LogCapture log;
+        EXPECT_EQ(TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>("user_saved_data"), fresh)
+            << text;
+        EXPECT_EQ(log.Count(LogType::Exception), 1) << text;
+        EXPECT_EQ(log.entries.size(), 1u) << text;
+    }
+    for (auto value :
+         {testing_support::TestPrefsStore::Value(std::string()), testing_support::TestPrefsStore::Value(5)}) {
+        store->values["user_saved_data"] = value;
+        LogCapture log;
+        EXPECT_FALSE(TryCatchPrefs::LoadObject<UserDataSaveHolder>("user_saved_data"));
+        EXPECT_TRUE(log.entries.empty());
+    }
+    store->values.clear();
+    EXPECT_EQ(TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>("user_saved_data"), fresh);
+    EXPECT_TRUE(store->values.empty()) << "a default profile is not written back";
+    // Unknown keys are ignored, missing ones keep their defaults.
+    store->values["user_saved_data"] = std::string(R"({"hardMoney":40,"futureField":{"x":1}})");
+    const auto partial = TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>("user_saved_data");
+    EXPECT_EQ(partial.hardMoney, 40);
+    EXPECT_EQ(partial.currentTrack, 1);
+}
