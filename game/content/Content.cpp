@@ -1,7 +1,6 @@
 #include "game/content/Content.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "game/content/AppTemplates.h"
 
 namespace game {
 
@@ -9,10 +8,8 @@ void RegisterGameContent() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    // A placeholder start scene until the application frame fills it.
-    engine::SceneManager::RegisterScene("Start", [](engine::Scene&) {
-        engine::Engine::Get().CreateObject("StartScenePlaceholder");
-    });
+    RegisterAppTemplates();
+    RegisterAppScenes();
 }
 
 }  // namespace game

@@ -1,0 +1,86 @@
+#include "game/app/LoadSceneState.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "game/app/DependencyInjector.h"
+#include "game/app/StateRegistry.h"
+#include "game/app/States.h"
+
+namespace game {
+
+ZR_REGISTER_STATE(LoadSceneState);
+
+void LoadSceneState::OnInit() {
+    BaseState::OnInit();
+    DI::DependencyInjector::MakeDependenciesInjected(this);
+}
+
+void LoadSceneState::LoadSceneAndSetState(BaseState* state) {
+    const char* mode = m_asyncLoad ? "async mode" : "sync mode";
+    if (!m_currentlyLoadingSceneForState) {
+        m_currentlyLoadingSceneForState = state;
+        if (States::IsLoggingEnabled())
+            engine::log::Info(engine::Format("[LoadSceneState] Loading scene \"{0}\" for state {1} ({2})",
+                                             state->stateScene(), state->ToString(), mode));
+        States::Push<LoadSceneState>();
+        StartTask(m_asyncLoad ? LoadSceneAsyncTask(state) : LoadSceneTask(state));
+        return;
+    }
+    if (States::IsLoggingEnabled()) {
+        const bool same = m_currentlyLoadingSceneForState == state;
+        engine::log::Warning(engine::Format(
+            "[LoadSceneState] Loading scene \"{0}\" for state {1} ({2}) request while already being loading "
+            "scene for state {3}. {4}",
+            state->stateScene(), state->ToString(), mode, m_currentlyLoadingSceneForState->name(),
+            same ? "Ignoring." : "Stopping previous loading."));
+    }
+    m_currentlyLoadingSceneForState = state;
+}
+
+bool LoadSceneState::RestartLevelLoadingIfNeeded(BaseState* theOneJustLoaded) {
+    BaseState* recorded = m_currentlyLoadingSceneForState;
+    m_currentlyLoadingSceneForState = nullptr;
+    if (recorded && recorded != theOneJustLoaded) {
+        LoadSceneAndSetState(recorded);
+        return true;
+    }
+    return false;
+}
+
+engine::Task LoadSceneState::LoadSceneTask(BaseState* state) {
+    States::InitiateLevelLoading(state->stateScene());
+    co_await engine::NextFrame{};
+    if (!RestartLevelLoadingIfNeeded(state)) States::Change(state);
+}
+
+engine::Task LoadSceneState::LoadSceneAsyncTask(BaseState* state) {
+    co_await engine::WaitForFixedUpdate{};
+    InitProgress();
+    auto operation = States::InitiateLevelLoadingAsync(state->stateScene());
+    while (operation && !operation->isDone()) {
+        UpdateProgress(operation->progress());
+        co_await engine::NextFrame{};
+    }
+    UpdateProgress(1.0f);
+    co_await engine::NextFrame{};
+    DoneProgress();
+    if (!RestartLevelLoadingIfNeeded(state)) {
+        States::Change(state);
+        m_currentlyLoadingSceneForState = nullptr;
+    }
+}
+
+void LoadSceneState::InitProgress() {
+    if (m_progressBar) m_progressBar->Show();
+}
+
+void LoadSceneState::UpdateProgress(float target) {
+    if (m_progressBar) m_progressBar->UpdateProgressStep(target);
+}
+
+void LoadSceneState::DoneProgress() {
+    if (m_progressBar) m_progressBar->Done();
+}
+
+}  // namespace game

@@ -1,0 +1,89 @@
+#include "game/content/AppTemplates.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "game/app/LoadSceneState.h"
+#include "game/app/LoadingProgressBar.h"
+#include "game/app/MainState.h"
+#include "game/app/ShopState.h"
+#include "game/app/StartState.h"
+#include "game/app/StateRegistry.h"
+#include "game/app/States.h"
+#include "game/app/StatesStarter.h"
+#include "game/app/TimeHelper.h"
+#include "game/app/WaitGOState.h"
+
+namespace game {
+namespace {
+
+constexpr const char* STATES_TEMPLATE = "States";
+
+template <class T>
+T* AddStateObject(engine::Engine& e, const char* name, engine::SceneObject* parent) {
+    return e.CreateObject(name, parent->transform())->AddComponent<T>();
+}
+
+// The state tree:
+//   States (States)
+//     RootState (RootState)
+//       StartState, MainState, ShopState   siblings, so each reaches the others by Change
+//     PopupStates
+//       LoadSceneState (background loads), WaitGOState
+// MainState and ShopState load their scenes themselves on entry, so none of them names a
+// stateScene (that would load the scene twice).
+engine::SceneObject* BuildStates(engine::Engine& e) {
+    engine::SceneObject* root = e.CreateObject("States");
+    root->AddComponent<States>()->SetDebugLog(true);
+    engine::SceneObject* rootState = e.CreateObject("RootState", root->transform());
+    rootState->AddComponent<RootState>();
+    AddStateObject<StartState>(e, "StartState", rootState);
+    AddStateObject<MainState>(e, "MainState", rootState);
+    AddStateObject<ShopState>(e, "ShopState", rootState);
+    engine::SceneObject* popups = e.CreateObject("PopupStates", root->transform());
+    AddStateObject<LoadSceneState>(e, "LoadSceneState", popups)->m_asyncLoad = true;
+    AddStateObject<WaitGOState>(e, "WaitGOState", popups);
+    return root;
+}
+
+// The shared loading screen; its look (a full-screen panel with the title and a drawn bar) comes
+// with the UI toolkit.
+engine::SceneObject* BuildLoadingScreen(engine::Engine& e) {
+    engine::SceneObject* canvas = e.CreateObject("LoadingScreenCanvas");
+    e.CreateObject("LoadingProgressBar", canvas->transform())->AddComponent<LoadingProgressBar>();
+    return canvas;
+}
+
+}  // namespace
+
+void RegisterAppTemplates() {
+    StateRegistry::Register<RootState>();
+    StateRegistry::Register<StartState>();
+    StateRegistry::Register<MainState>();
+    StateRegistry::Register<ShopState>();
+    StateRegistry::Register<LoadSceneState>();
+    StateRegistry::Register<WaitGOState>();
+    engine::Resources::RegisterTemplate(STATES_TEMPLATE, BuildStates);
+    engine::Resources::RegisterTemplate(States::loadingScreenPrefabPath, BuildLoadingScreen);
+}
+
+void RegisterAppScenes() {
+    // The start scene: the scheduler (kept across loads) and the machine's starter. The game
+    // manager and the other scene managers join it with their own parts.
+    engine::SceneManager::RegisterScene("Start", [](engine::Scene&) {
+        engine::Engine& e = engine::Engine::Get();
+        e.CreateObject("TimeHelper")->AddComponent<TimeHelper>();
+        auto* starter = e.CreateObject("StatesStarter")->AddComponent<StatesStarter>();
+        starter->m_statesPrefab = engine::Resources::Load(STATES_TEMPLATE);
+        starter->m_startStateType = "StartState";
+    });
+    // Filled by the garage-and-race, car shop and scene reloader parts.
+    engine::SceneManager::RegisterScene("Main",
+                                        [](engine::Scene&) { engine::Engine::Get().CreateObject("Main"); });
+    engine::SceneManager::RegisterScene(
+        "CarShop", [](engine::Scene&) { engine::Engine::Get().CreateObject("CarShop"); });
+    engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});
+}
+
+}  // namespace game
