@@ -7,30 +7,14 @@
 // the derived load), so a preference is always initialised once it exists.
 
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
+#include "game/services/UtilsCommon.h"
 
 namespace game {
-
-namespace detail {
-// Runs `fn` and logs anything it throws.
-template <class Fn, class... A>
-void SafeInvoke(const Fn& fn, A&&... args) noexcept {
-    if (!fn) return;
-    try {
-        fn(std::forward<A>(args)...);
-    } catch (const std::exception& e) {
-        engine::log::Exception(e);
-    } catch (...) {
-        engine::log::Error("Unknown exception in a preference callback");
-    }
-}
-}  // namespace detail
 
 template <class T>
 class PrefsSavedData {
@@ -50,7 +34,7 @@ public:
         if (m_initialized) return;
         InitValueIfNeededInternal();
         m_initialized = true;
-        detail::SafeInvoke(onValueInitAction);
+        UtilsCommon::SafeCall(onValueInitAction);
     }
 
     T GetValue() {
@@ -64,7 +48,7 @@ public:
         if (AreEquals(currentValue, newValue)) return;
         currentValue = newValue;
         SaveCurrentValue();
-        detail::SafeInvoke(onValueChangedAction, currentValue);
+        UtilsCommon::SafeCall(onValueChangedAction, currentValue);
     }
 
     bool initialized() const { return m_initialized; }
