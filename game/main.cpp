@@ -1,21 +1,39 @@
 // zracer: the game's entry point.
 //
-//   zracer --headless [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] [--assets DIR]
+//   zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] [--assets DIR]
+//          [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]
+//
+// Windowed (the default): an SDL window (portrait 540x960 unless --size), resizable and high-DPI
+// aware, with the 3D renderer and the UI; the mouse is the finger. Frames are paced by vsync and
+// the game's target frame rate. Closing the window or quitting from the game runs the quit hooks.
+// --frames N closes it after N frames; --screenshot FILE writes frame N (30 by default) as a PNG,
+// with a fixed frame time of 1/60 s so the picture is repeatable (SDL_VIDEODRIVER=offscreen works
+// without a display). --safe-area simulates a phone notch. --scene opens another registered scene
+// ("render-gallery" shows the renderer).
 //
 // Headless runs the frame loop with a fixed frame time of 1/60 s, no window and no renderer, and
 // exits after N frames (600 by default) printing how many frames ran.
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include <SDL.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/DesktopServices.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderGallery.h"
+#include "engine/render/RenderSystem.h"
 #include "game/content/Content.h"
 
 namespace {
@@ -27,6 +45,11 @@ struct Options {
     std::string dataDir;
     std::string scene = "Start";
     std::string assets;
+    int width = 540;  // window size, screen coordinates
+    int height = 960;
+    bool safeArea = false;
+    bool vsync = true;
+    std::string screenshot;
 };
 
 template <class T>
@@ -39,8 +62,92 @@ int Usage(const char* problem) {
     std::fprintf(stderr, "zracer: %s\n", problem);
     std::fprintf(stderr,
                  "usage: zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] "
-                 "[--assets DIR]\n");
+                 "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n");
     return 2;
+}
+
+// The engine's subsystems and the desktop services; the screen size stands in for the window's
+// drawable when headless.
+void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
+    engine::DesktopServicesOptions services;
+    services.headlessWidth = opt.width;
+    services.headlessHeight = opt.height;
+    if (opt.safeArea) services.safeArea = engine::NOTCH_INSETS;
+    engine::InstallDesktopServices(engine, services);
+    engine::InputSystem::Install(engine, pollSdl);
+    engine::RenderSystem::Install(engine);
+}
+
+void RegisterScenes() {
+    game::RegisterGameContent();
+    engine::RegisterRenderGalleryScene();
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
+           w <= 8192 && h <= 8192;
+}
+
+int RunWindowed(const Options& opt) {
+    const bool capture = !opt.screenshot.empty();
+    // A screenshot needs no display: SDL's offscreen driver renders through EGL.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (capture && (!driver || !*driver) && (!display || !*display) && (!wayland || !*wayland))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+
+    engine::WindowConfig wc;
+    wc.width = opt.width;
+    wc.height = opt.height;
+    wc.vsync = opt.vsync && !capture;
+    auto window = engine::Window::Create(wc);
+    if (!window) {
+        std::fprintf(stderr,
+                     "zracer: no window could be opened (see the log); --headless runs without one\n");
+        return 1;
+    }
+
+    engine::EngineConfig config;
+    engine::ManualClock* manual = nullptr;
+    if (capture) {
+        auto clock = std::make_unique<engine::ManualClock>();
+        manual = clock.get();
+        config.clock = std::move(clock);
+    }
+    config.seed = opt.seed;
+    engine::Engine engine(std::move(config));
+    InstallPlatform(engine, opt, true);
+    RegisterScenes();
+    engine.scenes().LoadScene(opt.scene);
+
+    auto* app = engine.services().Get<engine::IApplication>();
+    const int frames = opt.frames >= 0 ? opt.frames : (capture ? 30 : -1);
+    constexpr double FRAME_TIME = 1.0 / 60.0;
+    using Clock = std::chrono::steady_clock;
+    int ran = 0;
+    bool saved = !capture;
+    while (!engine.quitRequested() && (frames < 0 || ran < frames)) {
+        const auto frameStart = Clock::now();
+        if (manual) manual->Advance(FRAME_TIME);
+        engine.RunFrame();
+        ++ran;
+        if (capture && ran == std::max(frames, 1)) saved = window->SavePng(opt.screenshot);
+        window->Swap();
+        // Pace to the game's target frame rate (vsync may already hold us to the display's).
+        const int fps = app ? app->targetFrameRate() : -1;
+        if (!capture && fps > 0)
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+    }
+    if (capture && frames == 0) saved = window->SavePng(opt.screenshot);
+    engine.RunApplicationQuit();
+    if (capture) {
+        if (!saved) return 1;
+        std::printf("screenshot: %s after %d frames\n", opt.screenshot.c_str(), ran);
+    }
+    return 0;
 }
 
 int RunHeadless(const Options& opt) {
@@ -50,7 +157,8 @@ int RunHeadless(const Options& opt) {
     config.clock = std::move(clock);
     config.seed = opt.seed;
     engine::Engine engine(std::move(config));
-    game::RegisterGameContent();
+    InstallPlatform(engine, opt, false);
+    RegisterScenes();
     engine.scenes().LoadScene(opt.scene);
     const int frames = opt.frames < 0 ? 600 : opt.frames;
     constexpr double FRAME_TIME = 1.0 / 60.0;
@@ -80,7 +188,8 @@ int main(int argc, char** argv) {
         if (a == "--headless") {
             opt.headless = true;
         } else if (a == "--frames") {
-            if (!value(v) || !ParseNumber(v, opt.frames) || opt.frames < 0) return Usage("--frames needs a count");
+            if (!value(v) || !ParseNumber(v, opt.frames) || opt.frames < 0)
+                return Usage("--frames needs a count");
         } else if (a == "--seed") {
             std::uint32_t s = 0;
             if (!value(v) || !ParseNumber(v, s)) return Usage("--seed needs a number");
@@ -94,11 +203,22 @@ int main(int argc, char** argv) {
         } else if (a == "--assets") {
             if (!value(v)) return Usage("--assets needs a folder");
             opt.assets = v;
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, opt.width, opt.height))
+                return Usage("--size needs WxH, e.g. 540x960");
+        } else if (a == "--safe-area") {
+            opt.safeArea = true;
+        } else if (a == "--no-vsync") {
+            opt.vsync = false;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return Usage("--screenshot needs a file");
+            opt.screenshot = v;
         } else {
             return Usage(("unknown option " + std::string(a)).c_str());
         }
     }
     if (!opt.assets.empty()) engine::Resources::SetAssetsRoot(opt.assets);
-    // Until the window lands, every run is headless.
-    return RunHeadless(opt);
+    if (opt.headless && !opt.screenshot.empty())
+        return Usage("--screenshot needs the renderer; drop --headless");
+    return opt.headless ? RunHeadless(opt) : RunWindowed(opt);
 }

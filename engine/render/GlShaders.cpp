@@ -76,7 +76,8 @@ float ShadowFactor(vec3 n) {
 }
 
 void main() {
-    vec4 albedo = uColor * texture(uTexture, vUv) * mix(vec4(1.0), uMaskedColor, vPaint) * vColor;
+    // Painted parts take the mask colour instead of the base colour.
+    vec4 albedo = mix(uColor, uMaskedColor, vPaint) * texture(uTexture, vUv) * vColor;
     vec3 rgb = albedo.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);

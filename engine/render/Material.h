@@ -1,7 +1,8 @@
 #pragma once
 // Material: how a surface is drawn. A base colour ("_Color"), named colour properties (the painted
-// parts of a model read "_MaskedColor"), a main texture with offset and scale, and a shader that is
-// lit (sun, ambient, fog, shadows) or unlit. Materials are shared between renderers; a renderer
+// parts of a model take "_MaskedColor" instead of the base colour; without it they keep the base
+// colour), a main texture with offset and scale, and a shader that is lit (sun, ambient, fog,
+// shadows) or unlit. Materials are shared between renderers; a renderer
 // makes its own copy on demand (MeshRenderer::material()).
 
 #include <map>

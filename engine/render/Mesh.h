@@ -3,7 +3,7 @@
 // the procedural shapes the game's models are built from. Faces wind so that
 // cross(b - a, c - a) points out of the shape.
 //
-// Each vertex carries a paint weight: 1 on the painted parts of a model (tinted by the material's
+// Each vertex carries a paint weight: 1 on the painted parts of a model (coloured by the material's
 // "_MaskedColor"), 0 elsewhere. Combine() merges parts into one mesh, e.g. a car body (painted)
 // with its wheels and windows (not painted).
 

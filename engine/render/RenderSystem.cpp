@@ -443,7 +443,7 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
 
     auto applyMaterial = [&](const Material& m) {
         glUniform4fv(L.color, 1, glm::value_ptr(m.color()));
-        const glm::vec4 masked = m.GetColor("_MaskedColor");
+        const glm::vec4 masked = m.HasProperty("_MaskedColor") ? m.GetColor("_MaskedColor") : m.color();
         glUniform4fv(L.maskedColor, 1, glm::value_ptr(masked));
         const glm::vec4 st(m.mainTextureScale, m.mainTextureOffset);
         glUniform4fv(L.uvScaleOffset, 1, glm::value_ptr(st));
