@@ -1,5 +1,6 @@
 #include "game/app/LoadSceneState.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -50,7 +51,11 @@ bool LoadSceneState::RestartLevelLoadingIfNeeded(BaseState* theOneJustLoaded) {
 
 engine::Task LoadSceneState::LoadSceneTask(BaseState* state) {
     States::InitiateLevelLoading(state->stateScene());
-    co_await engine::NextFrame{};
+    // The engine switches scenes at the end of a frame; a request made between frames lands at
+    // the end of the next one, so wait until the switch has happened.
+    do {
+        co_await engine::NextFrame{};
+    } while (engine::Engine::Get().scenes().HasPendingSwitch());
     if (!RestartLevelLoadingIfNeeded(state)) States::Change(state);
 }
 

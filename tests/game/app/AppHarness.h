@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ protected:
         engine_ = std::make_unique<engine::Engine>(std::move(config));
         engine::log::AddStreamHandler(this,
                                       [this](const std::string& m, const std::string&, engine::LogType t) {
+                                          std::lock_guard lock(logMutex_);  // pool threads log too
                                           logs_.push_back({m, t});
                                       });
     }
@@ -50,12 +52,14 @@ protected:
     }
 
     int CountLogs(const std::string& text) const {
+        std::lock_guard lock(logMutex_);
         return static_cast<int>(std::count_if(logs_.begin(), logs_.end(), [&](const LogEntry& e) {
             return e.message.find(text) != std::string::npos;
         }));
     }
     bool Logged(const std::string& text) const { return CountLogs(text) > 0; }
     const LogEntry* FindLog(const std::string& text) const {
+        std::lock_guard lock(logMutex_);
         for (const auto& e : logs_)
             if (e.message.find(text) != std::string::npos) return &e;
         return nullptr;
@@ -64,6 +68,7 @@ protected:
     engine::ManualClock* clock_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<LogEntry> logs_;
+    mutable std::mutex logMutex_;
 };
 
 }  // namespace apptest

@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         AppHarness::SetUp();
         apptest::g_treeOptions = {};
+        g_journal.clear();
     }
     // Spawns the test machine, enters `start` on the first frame, then clears journal and log.
     void Boot(const std::string& start = "StateA") {
