@@ -64,8 +64,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Marker kept for the design's vocabulary: a dependency field is one named in a class's
-// DependencyFields() list.
+// No per-field marker is needed: a dependency field is one named in its class's
+// DependencyFields() list. The name stays for readers who look for it.
 struct DependencyAttribute {};
 
 // What the registry holds for one class while it exists.

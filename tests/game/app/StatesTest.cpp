@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/LoadSceneState.h"
+#include "game/app/WaitGOState.h"
 #include "tests/game/app/AppHarness.h"
 #include "tests/game/app/TestStates.h"
 
@@ -192,6 +193,20 @@ TEST_F(StatesTest, PopupsArePushedOntoTheCurrentStateAndPoppedBack) {
     States::Change<apptest::StateB>();
     EXPECT_EQ(g_journal, (Journal{"PopupP:EXIT", "StateA:EXIT", "StateB:ENTER"}));
     EXPECT_EQ(p->transform()->parent(), holder);
+}
+
+TEST_F(StatesTest, WaitGOStatePopsInTheFirstFrameWithoutItsTarget) {
+    Boot();
+    auto* target = engine_->CreateObject("Dialog");
+    auto* wait = S<game::WaitGOState>();
+    wait->PushWaiting(target);
+    EXPECT_EQ(States::current(), wait);
+    Frames(3);
+    EXPECT_EQ(States::current(), wait);
+    engine_->Destroy(target);
+    Frames(2);
+    EXPECT_EQ(States::current(), S<apptest::StateA>());
+    EXPECT_EQ(g_journal, (Journal{"StateA:PAUSED", "StateA:RESUME"}));
 }
 
 TEST_F(StatesTest, NestedChangeFromInsideATransitionIsRefused) {

@@ -8,6 +8,7 @@
 #include "game/app/StateRegistry.h"
 #include "game/app/States.h"
 #include "game/app/TypeName.h"
+#include "game/app/WaitGOState.h"
 #include "game/content/Content.h"
 
 namespace apptest {
@@ -71,6 +72,7 @@ engine::SceneObject* BuildTree(engine::Engine& e) {
         Add<PopupP>(e, "P", popups);
         Add<PopupP>(e, "P2", popups);
         Add<game::LoadSceneState>(e, "LoadSceneState", popups)->m_asyncLoad = o.asyncSceneLoads;
+        Add<game::WaitGOState>(e, "WaitGOState", popups);
     }
     return root;
 }

@@ -9,7 +9,7 @@
 //       SceneStateB       needs scene "TestSceneB"
 //       MarkedPopup       an ordinary state marked as popup in the template
 //     PopupStates
-//       PopupP, PopupP (a second one), LoadSceneState
+//       PopupP, PopupP (a second one), LoadSceneState, WaitGOState
 
 #include <functional>
 #include <string>

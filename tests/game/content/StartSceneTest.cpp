@@ -2,9 +2,12 @@
 // enters StartState; the scene states then load their scenes and survive the loads.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "game/app/DependencyInjector.h"
 #include "game/app/MainState.h"
+#include "game/app/SceneReloader.h"
 #include "game/app/ShopState.h"
 #include "game/app/StartState.h"
 #include "game/app/States.h"
@@ -72,6 +75,31 @@ TEST_F(StartSceneTest, SceneStatesLoadTheirScenesOnEveryEntry) {
     EXPECT_NE(States::instance()->loadingScreenGO(), nullptr);
     Frames(300, 1.0 / 60.0);
     EXPECT_EQ(delayed, 1);
+}
+
+struct Registry {};  // a plain manager, to see the registry emptied
+
+TEST_F(StartSceneTest, SceneReloaderRebuildsTheActiveSceneAndRemovesItself) {
+    Boot();
+    States::Change<game::MainState>();
+    ASSERT_TRUE(FramesUntil("Main", "Loading garage scene is done!"));
+    engine::Ref<engine::SceneObject> mainObject(engine_->Find("Main"));
+    DI::DependencyInjector::Resolve<Registry>();
+
+    auto* reloader = engine_->CreateObject("Reloader")->AddComponent<game::SceneReloader>();
+    engine::Ref<engine::SceneObject> reloaderObject(reloader->gameObject());
+    std::vector<std::string> loaded;
+    engine_->scenes().sceneLoaded.Add(this, [&](engine::Scene& s) { loaded.push_back(s.name()); });
+    Frames(30);  // 0.5 s
+    EXPECT_EQ(reloader->sceneName(), "Main");
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Empty", "Main"}));
+    EXPECT_FALSE(mainObject) << "a fresh copy of the scene";
+    EXPECT_NE(engine_->Find("Main"), nullptr);
+    EXPECT_FALSE(DI::DependencyInjector::Contains(typeid(Registry)));
+    EXPECT_TRUE(reloaderObject);
+    Frames(60);
+    EXPECT_FALSE(reloaderObject);
+    engine_->scenes().sceneLoaded.Remove(this);
 }
 
 }  // namespace
