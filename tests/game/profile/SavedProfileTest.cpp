@@ -1,8 +1,12 @@
 // The saved profile under "user_saved_data": its exact written form, the defaults of a sparse or
 // broken text, and a full round trip.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "engine/platform/SqlitePrefsStore.h"
+#include "game/profile/SettingsManager.h"
 #include "game/profile/TryCatchPrefs.h"
 #include "game/profile/UserDataSaveHolder.h"
 #include "tests/game/profile/PrefsFixture.h"
@@ -114,4 +118,34 @@ TEST_F(SavedProfile, EmptyObjectMissingKeyAndBrokenTextGiveDefaults) {
     const auto partial = TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>("user_saved_data");
     EXPECT_EQ(partial.hardMoney, 40);
     EXPECT_EQ(partial.currentTrack, 1);
+}
+
+// The same records and settings on the desktop's SQLite store, read back after the store (and the
+// engine) has been closed and opened again, as on the next start of the game.
+TEST_F(SavedProfile, ProfileAndSettingsSurviveARestartOnTheSqliteStore) {
+    const auto file = std::filesystem::path(testing::TempDir()) / "zr_profile_prefs.sqlite";
+    std::filesystem::remove(file);
+    auto useSqlite = [&] {
+        E().services().Set<engine::IPrefsStore>(std::make_unique<engine::SqlitePrefsStore>(file));
+    };
+    useSqlite();
+    const UserDataSaveHolder saved = FullProfile();
+    TryCatchPrefs::SaveObject(UserDataSaveHolder::PREFS_KEY, saved);
+    {
+        game::SettingsManager settings;
+        settings.soundVolume.SetValue(0.3f);
+        settings.autoSelectLanguage.SetValue(false);
+        TryCatchPrefs::SetInt("selectedLanguage", 30);
+    }
+    TearDown();
+    SetUp();
+    useSqlite();
+    EXPECT_EQ(TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>(UserDataSaveHolder::PREFS_KEY),
+              saved);
+    game::SettingsManager settings;
+    EXPECT_FLOAT_EQ(settings.soundVolume.GetValue(), 0.3f);
+    EXPECT_FLOAT_EQ(audio->volume, 0.3f);
+    EXPECT_FALSE(settings.autoSelectLanguage.GetValue());
+    EXPECT_EQ(settings.selectedLanguage.GetValue(), engine::SystemLanguage::Russian);
+    std::filesystem::remove(file);
 }
