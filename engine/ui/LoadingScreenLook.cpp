@@ -1,0 +1,90 @@
+#include "engine/ui/LoadingScreenLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Theme.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine::ui {
+
+void LoadingScreenLook::SetProgress(float progress) {
+    m_progress = std::clamp(progress, 0.0f, 1.0f);
+    if (ProgressBar* b = bar.Get()) b->SetProgress(m_progress);
+    if (Text* t = percentText.Get())
+        t->SetText(fmt::format("{}%", static_cast<int>(std::floor(m_progress * 100.0f + 1e-4f))));
+}
+
+LoadingScreenLook* BuildLoadingScreenLook(Transform* parent, const std::string& title) {
+    Canvas* canvas = parent ? parent->gameObject()->GetComponent<Canvas>() : nullptr;
+    if (!canvas) canvas = CreateCanvas("LoadingCanvas", parent, LOADING_SCREEN_SORTING_ORDER);
+    Transform* root = canvas->transform();
+
+    Image* bg = CreateImage(root, "Background", nullptr, theme::BACKGROUND, {100.0f, 100.0f});
+    bg->rectTransform()->StretchToParent();  // also catches every press while loading
+
+    // A soft glow behind the title and two faint road stripes leading up to it.
+    Image* glow = CreateImage(root, "Glow", GetSprite(SpriteId::Circle), theme::Rgb(0x2A3D80, 0.55f),
+                              {1500.0f, 1500.0f});
+    glow->raycastTarget = false;
+    RectTransform* grt = glow->rectTransform();
+    grt->SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});
+    for (int i = 0; i < 2; ++i) {
+        Image* stripe = CreateImage(root, "Stripe", GetSprite(SpriteId::RoundedPanel),
+                                    theme::Rgb(0xFFFFFF, 0.06f), {34.0f, 520.0f});
+        stripe->raycastTarget = false;
+        stripe->cornerScale = 0.4f;
+        RectTransform* srt = stripe->rectTransform();
+        srt->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+        srt->SetPivot({0.5f, 0.0f});
+        srt->SetAnchoredPosition({i == 0 ? -260.0f : 260.0f, 0.0f});
+        srt->SetLocalEulerAngles({0.0f, 0.0f, i == 0 ? -12.0f : 12.0f});
+    }
+
+    Text* titleText =
+        CreateText(root, "Title", title, 190, theme::GOLD, {1000.0f, 260.0f}, TextAnchor::MiddleCenter, true);
+    titleText->shadowColor = theme::Rgb(0x000000, 0.5f);
+    titleText->shadowOffset = {0.0f, -12.0f};
+    titleText->wrap = false;
+    titleText->bestFit = true;
+    titleText->minFontSize = 60;
+    RectTransform* trt = titleText->rectTransform();
+    trt->SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});
+
+    // The game's icons under the title.
+    const SpriteId icons[] = {SpriteId::Coin, SpriteId::Zombie, SpriteId::Trophy, SpriteId::Gem};
+    for (int i = 0; i < 4; ++i) {
+        Image* ic = CreateImage(root, "Icon", GetSprite(icons[i]), glm::vec4(1.0f), {120.0f, 120.0f});
+        ic->raycastTarget = false;
+        RectTransform* irt = ic->rectTransform();
+        irt->SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});
+        irt->SetAnchoredPosition({(i - 1.5f) * 150.0f, -230.0f});
+    }
+
+    ProgressBar* bar = CreateProgressBar(root, "ProgressBar", {820.0f, 72.0f}, theme::GREEN);
+    RectTransform* brt = GetRect(bar->gameObject());
+    brt->SetAnchors({0.5f, 0.2f}, {0.5f, 0.2f});
+
+    Text* loading = CreateText(root, "LoadingLabel", "LOADING", 44, theme::TEXT_MUTED, {600.0f, 70.0f},
+                               TextAnchor::LowerLeft, true);
+    RectTransform* lrt = loading->rectTransform();
+    lrt->SetAnchors({0.5f, 0.2f}, {0.5f, 0.2f});
+    lrt->SetAnchoredPosition({-110.0f, 80.0f});
+    Text* percent =
+        CreateText(root, "Percent", "0%", 44, theme::TEXT, {300.0f, 70.0f}, TextAnchor::LowerRight, true);
+    RectTransform* prt = percent->rectTransform();
+    prt->SetAnchors({0.5f, 0.2f}, {0.5f, 0.2f});
+    prt->SetAnchoredPosition({260.0f, 80.0f});
+
+    auto* look = canvas->gameObject()->AddComponent<LoadingScreenLook>();
+    look->bar = bar;
+    look->percentText = percent;
+    look->titleText = titleText;
+    look->SetProgress(0.0f);
+    return look;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,12 @@
+#pragma once
+// The UI gallery: one of every UI element in the game's look, for looking at and for screenshot
+// tests. `zracer --scene ui-gallery` opens it.
+
+namespace engine::ui {
+
+inline constexpr const char* UI_GALLERY_SCENE = "ui-gallery";
+
+// Registers the scene builder under "ui-gallery".
+void RegisterUiGalleryScene();
+
+}  // namespace engine::ui
