@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/core/Layers.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace engine {
+namespace {
+
+class VisibilityRecorder final : public Component {
+public:
+    int visible = 0, invisible = 0;
+    void OnBecameVisible() override { ++visible; }
+    void OnBecameInvisible() override { ++invisible; }
+};
+
+using VisibilityTest = RenderFixture;
+
+TEST_F(VisibilityTest, EnterAndLeaveTheViewOnceEach) {
+    MakeCamera({0, 0, 0});
+    MeshRenderer* box = MakeBox({0, 0, 10});
+    auto* rec = box->gameObject()->AddComponent<VisibilityRecorder>();
+    Frame();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(rec->visible, 1);
+    Frame();
+    EXPECT_EQ(rec->visible, 1);  // no repeat while it stays in view
+
+    box->transform()->SetPosition({0, 0, -10});  // behind the camera
+    Frame();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(rec->invisible, 1);
+
+    box->transform()->SetPosition({10.3f, 0, 10});  // the right edge is x = 10 at z = 10: a sliver in
+    Frame();
+    EXPECT_EQ(rec->visible, 2);
+    box->transform()->SetPosition({0, 0, 2000});  // beyond the far plane
+    Frame();
+    EXPECT_EQ(rec->invisible, 2);
+}
+
+TEST_F(VisibilityTest, CullingMaskLayersAndDisabledRenderers) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->cullingMask = ~(1u << layers::TEXTURE_RENDERS);
+    MeshRenderer* box = MakeBox({0, 0, 10});
+    auto* rec = box->gameObject()->AddComponent<VisibilityRecorder>();
+    Frame();
+    ASSERT_EQ(rec->visible, 1);
+    box->gameObject()->SetLayer(layers::TEXTURE_RENDERS);
+    Frame();
+    EXPECT_EQ(rec->invisible, 1);
+
+    // A second camera that sees that layer makes it visible again.
+    Camera* studio = MakeCamera({0, 0, 0}, {}, "Untagged");
+    studio->cullingMask = 1u << layers::TEXTURE_RENDERS;
+    Frame();
+    EXPECT_EQ(rec->visible, 2);
+
+    box->SetEnabled(false);  // a renderer that stops drawing is no longer seen
+    EXPECT_EQ(rec->invisible, 2);
+    Frame();
+    EXPECT_EQ(rec->visible, 2);
+    box->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(rec->visible, 3);
+}
+
+TEST_F(VisibilityTest, WithoutCamerasNothingIsVisible) {
+    MeshRenderer* box = MakeBox({0, 0, 10});
+    auto* rec = box->gameObject()->AddComponent<VisibilityRecorder>();
+    Frame();
+    EXPECT_EQ(rec->visible, 0);
+    Camera* cam = MakeCamera({0, 0, 0});
+    Frame();
+    EXPECT_EQ(rec->visible, 1);
+    cam->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_EQ(rec->invisible, 1);
+}
+
+TEST_F(VisibilityTest, DestroyingAVisibleObjectSendsNoCallbackToIt) {
+    MakeCamera({0, 0, 0});
+    MeshRenderer* box = MakeBox({0, 0, 10});
+    auto* rec = box->gameObject()->AddComponent<VisibilityRecorder>();
+    Frame();
+    ASSERT_EQ(rec->visible, 1);
+    engine_->Destroy(box->gameObject());
+    Frame();
+    Frame();
+    EXPECT_TRUE(Renderer::All().empty());
+}
+
+TEST_F(VisibilityTest, ParticleSystemsHaveBoundsToo) {
+    MakeCamera({0, 0, 0});
+    SceneObject* o = engine_->CreateObject("Smoke");
+    o->transform()->SetPosition({0, 0, 10});
+    auto* ps = o->AddComponent<ParticleSystem>();
+    auto* rec = o->AddComponent<VisibilityRecorder>();
+    Frame();
+    EXPECT_TRUE(ps->isVisible());
+    EXPECT_EQ(rec->visible, 1);
+}
+
+}  // namespace
+}  // namespace engine
