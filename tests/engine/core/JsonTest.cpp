@@ -96,6 +96,12 @@ TEST(JsonRecord, RoundTripsThroughBothJsonTypes) {
     const engine::OrderedJson ordered = sample;
     EXPECT_EQ(ordered.get<Profile>(), sample);
     EXPECT_EQ(ordered.begin().key(), "zeta");
+
+    // A list of records at the top level.
+    std::vector<Level> levels;
+    ASSERT_EQ(engine::json::FromJsonText(R"([{"lvl":2},{"type":1,"more":0}])", levels), std::nullopt);
+    EXPECT_EQ(levels, (std::vector<Level>{{0, 2}, {1, 0}}));
+    EXPECT_EQ(engine::json::ToJsonText(levels), R"([{"type":0,"lvl":2},{"type":1,"lvl":0}])");
 }
 
 TEST(JsonRecord, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
