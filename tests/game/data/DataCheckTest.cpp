@@ -52,6 +52,8 @@ TEST(DataCheck, ShippedFileIsValidAndPlayable) {
         for (int lvl = 2; lvl <= u->maxLvl; ++lvl)
             EXPECT_GT(u->GetCoinsPriceForLvl(lvl), u->GetCoinsPriceForLvl(lvl - 1));
     }
+    EXPECT_EQ(db.GetCarUpgrade(game::UpgradeType::Speed)->GetGuiValueForLvl(1), "+4 km/h");
+    EXPECT_EQ(db.GetCarUpgrade(game::UpgradeType::Coins)->GetGuiValueForLvl(1), "+100%");
     EXPECT_GE(d.carColors.size(), 8u);
     for (const auto* rules : {&d.patternsCommonSettings, &d.patternsBonusSettings})
         for (float length : rules->trackLengths) EXPECT_LT(length, 9000.0f);
