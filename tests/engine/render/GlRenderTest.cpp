@@ -1,0 +1,148 @@
+// Tests that draw with the real renderer on a hidden window (SDL's offscreen driver on llvmpipe).
+
+#include <set>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/platform/DesktopServices.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderGallery.h"
+
+namespace engine {
+namespace {
+
+class GlRenderTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        window_ = Window::CreateHidden(540, 960);
+        if (!window_) GTEST_SKIP() << "no GL context";
+        RenderFixture::SetUp();
+    }
+    void TearDown() override {
+        RenderFixture::TearDown();  // GL objects go while the context is still current
+        window_.reset();
+    }
+    std::unique_ptr<Window> window_;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelOf(const std::vector<std::uint8_t>& px, int w, int x, int yFromTop) {
+    const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4u;
+    return {px[i], px[i + 1], px[i + 2]};
+}
+
+// A camera filming into a render texture: background where nothing stands, the object's colour
+// where it stands (which also proves the faces wind the way the camera culls).
+TEST_F(GlRenderTest, CameraRendersIntoARenderTexture) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 1, 0, 1};
+    cam->targetTexture = std::make_shared<RenderTexture>(32, 32, 24, 1);
+    RenderSettings::Get().fog = false;
+    MakeBox({0, 0, 5}, Material::Unlit({1, 0, 0, 1}), glm::vec3(2.0f));
+    // The box seen from inside is culled: a second one around the camera must not hide the view.
+    MakeBox({0, 0, 0}, Material::Unlit({0, 0, 1, 1}), glm::vec3(1.0f));
+    Frame();
+    ASSERT_TRUE(cam->targetTexture->created());
+    std::vector<std::uint8_t> px(32 * 32 * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cam->targetTexture->drawFramebuffer());
+    glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const Rgb corner = PixelOf(px, 32, 1, 1);
+    const Rgb centre = PixelOf(px, 32, 16, 16);
+    EXPECT_EQ(corner.g, 255);
+    EXPECT_EQ(corner.r, 0);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(centre.b, 0);
+    EXPECT_GE(render_->stats().drawCalls, 1);
+}
+
+TEST_F(GlRenderTest, GalleryScreenshotIsLitAndInstanced) {
+    InstallDesktopServices(*engine_);
+    RegisterRenderGalleryScene();
+    engine_->scenes().LoadScene(RENDER_GALLERY_SCENE);
+    for (int i = 0; i < 10; ++i) Frame();
+    int w = 0, h = 0;
+    const auto px = window_->ReadPixels(w, h);
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    ASSERT_FALSE(testing::Test::HasFailure());
+
+    // Not blank: many distinct colours.
+    std::set<std::uint32_t> colours;
+    for (size_t i = 0; i < px.size(); i += 4 * 97)
+        colours.insert(static_cast<std::uint32_t>(px[i] << 16 | px[i + 1] << 8 | px[i + 2]));
+    EXPECT_GT(colours.size(), 200u);
+
+    // The red box where the main camera projects it.
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const glm::vec3 s = cam->WorldToScreenPoint({GALLERY_RED_BOX_X, 0.8f, GALLERY_RED_BOX_Z});
+    ASSERT_GT(s.z, 0.0f);
+    const Rgb box = PixelOf(px, w, static_cast<int>(s.x), h - 1 - static_cast<int>(s.y));
+    EXPECT_GT(box.r, 150);
+    EXPECT_LT(box.g, 110);
+    EXPECT_LT(box.b, 110);
+    // Sky at the top: blue above the fog.
+    const Rgb sky = PixelOf(px, w, w / 2, 5);
+    EXPECT_GT(sky.b, sky.r + 40);
+
+    // Three hundred coins and dozens of objects in a few dozen draw calls.
+    const RenderStats& st = render_->stats();
+    EXPECT_GT(st.instances, 300);
+    EXPECT_LT(st.drawCalls, 60);
+    EXPECT_EQ(st.cameras, 2);  // the main view and the render-texture studio
+    if (const char* out = std::getenv("ZRACER_GALLERY_PNG")) window_->SavePng(out);
+}
+
+TEST_F(GlRenderTest, QualityZeroTurnsShadowsOff) {
+    InstallDesktopServices(*engine_);
+    engine_->services().Get<IApplication>()->SetQualityLevel(0, true);
+    RegisterRenderGalleryScene();
+    engine_->scenes().LoadScene(RENDER_GALLERY_SCENE);
+    Frame();
+    Frame();
+    const int low = render_->stats().drawCalls;
+    engine_->services().Get<IApplication>()->SetQualityLevel(1, true);
+    Frame();
+    EXPECT_GT(render_->stats().drawCalls, low);  // the shadow pass draws the casters once more
+}
+
+// The same shader sources compile as GLSL ES 3.00 (what phones run).
+TEST(GlesShaders, CompileOnAnEs3Context) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!driver || !*driver) && !std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* w = SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext ctx = w ? SDL_GL_CreateContext(w) : nullptr;
+    if (!ctx) {
+        if (w) SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no GLES 3 context: " << SDL_GetError();
+    }
+    SDL_GL_MakeCurrent(w, ctx);
+    for (auto p : {gl::Program::Surface, gl::Program::Particle, gl::Program::Shadow, gl::Program::Sky}) {
+        const unsigned id = gl::BuildProgram(p, true);
+        EXPECT_NE(id, 0u) << static_cast<int>(p);
+        if (id) glDeleteProgram(id);
+    }
+    SDL_GL_DeleteContext(ctx);
+    SDL_DestroyWindow(w);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace engine
