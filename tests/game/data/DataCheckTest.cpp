@@ -39,7 +39,7 @@ TEST(DataCheck, ShippedFileIsValidAndPlayable) {
     db.LoadDictionariesFromResources();
     ASSERT_TRUE(db.initialized());
     const auto& d = *db.dataHolder();
-    // The design the issue asks for: enough cars, one free, curves worth buying, enough colours.
+    // A complete design: enough cars, one free, curves worth buying, enough colours.
     EXPECT_GE(d.cars.size(), 6u);
     const auto* free = db.GetCommonSettings();
     int freeCars = 0;
