@@ -9,7 +9,7 @@
 // --frames N closes it after N frames; --screenshot FILE writes frame N (30 by default) as a PNG,
 // with a fixed frame time of 1/60 s so the picture is repeatable (SDL_VIDEODRIVER=offscreen works
 // without a display). --safe-area simulates a phone notch. --scene opens another registered scene
-// ("render-gallery" shows the renderer).
+// ("render-gallery" shows the renderer, "ui-gallery" the UI toolkit).
 //
 // Headless runs the frame loop with a fixed frame time of 1/60 s, no window and no renderer, and
 // exits after N frames (600 by default) printing how many frames ran.
@@ -34,6 +34,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderGallery.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiGallery.h"
 #include "game/content/Content.h"
 
 namespace {
@@ -81,6 +82,7 @@ void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
 void RegisterScenes() {
     game::RegisterGameContent();
     engine::RegisterRenderGalleryScene();
+    engine::ui::RegisterUiGalleryScene();
 }
 
 bool ParseSize(std::string_view text, int& w, int& h) {
