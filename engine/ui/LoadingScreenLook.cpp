@@ -26,22 +26,31 @@ LoadingScreenLook* BuildLoadingScreenLook(Transform* parent, const std::string& 
     Image* bg = CreateImage(root, "Background", nullptr, theme::BACKGROUND, {100.0f, 100.0f});
     bg->rectTransform()->StretchToParent();  // also catches every press while loading
 
-    // A soft glow behind the title and two faint road stripes leading up to it.
-    Image* glow = CreateImage(root, "Glow", GetSprite(SpriteId::Circle), theme::Rgb(0x2A3D80, 0.55f),
-                              {1500.0f, 1500.0f});
+    // A soft glow behind the title and a road running up towards it: two edge lines and dashes.
+    Image* glow =
+        CreateImage(root, "Glow", GetSprite(SpriteId::Glow), theme::Rgb(0x3550B0, 0.7f), {1700.0f, 1700.0f});
     glow->raycastTarget = false;
-    RectTransform* grt = glow->rectTransform();
-    grt->SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});
+    glow->rectTransform()->SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});
     for (int i = 0; i < 2; ++i) {
-        Image* stripe = CreateImage(root, "Stripe", GetSprite(SpriteId::RoundedPanel),
-                                    theme::Rgb(0xFFFFFF, 0.06f), {34.0f, 520.0f});
-        stripe->raycastTarget = false;
-        stripe->cornerScale = 0.4f;
-        RectTransform* srt = stripe->rectTransform();
-        srt->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-        srt->SetPivot({0.5f, 0.0f});
-        srt->SetAnchoredPosition({i == 0 ? -260.0f : 260.0f, 0.0f});
-        srt->SetLocalEulerAngles({0.0f, 0.0f, i == 0 ? -12.0f : 12.0f});
+        Image* edge = CreateImage(root, "RoadEdge", GetSprite(SpriteId::RoundedPanel),
+                                  theme::Rgb(0xFFFFFF, 0.07f), {26.0f, 1150.0f});
+        edge->raycastTarget = false;
+        edge->cornerScale = 0.3f;
+        RectTransform* rt = edge->rectTransform();
+        rt->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+        rt->SetPivot({0.5f, 0.0f});
+        rt->SetAnchoredPosition({i == 0 ? -420.0f : 420.0f, -40.0f});
+        rt->SetLocalEulerAngles({0.0f, 0.0f, i == 0 ? -17.0f : 17.0f});
+    }
+    for (int i = 0; i < 5; ++i) {
+        const float k = 1.0f - i * 0.16f;  // dashes shrink towards the horizon
+        Image* dash = CreateImage(root, "RoadDash", GetSprite(SpriteId::RoundedPanel),
+                                  theme::Rgb(0xFFD040, 0.10f), {22.0f * k, 110.0f * k});
+        dash->raycastTarget = false;
+        dash->cornerScale = 0.25f;
+        RectTransform* rt = dash->rectTransform();
+        rt->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+        rt->SetAnchoredPosition({0.0f, 80.0f + i * 200.0f * (1.0f - i * 0.07f)});
     }
 
     Text* titleText =

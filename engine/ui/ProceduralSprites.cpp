@@ -167,6 +167,11 @@ SpritePtr Build(SpriteId id) {
             p.Fill([](glm::vec2 q) { return Circle(q, {0.5f, 0.5f}, 0.49f); }, glm::vec4(1.0f));
             return Make(p.Finish());
         }
+        case SpriteId::Glow: {
+            Painter p(ICON);
+            p.Soft([](glm::vec2 q) { return Circle(q, {0.5f, 0.5f}, 0.2f); }, glm::vec4(1.0f), 0.28f * ICON);
+            return Make(p.Finish());
+        }
         case SpriteId::Coin: {
             Painter p(ICON);
             const glm::vec2 c(0.5f, 0.5f);
@@ -353,8 +358,8 @@ SpritePtr Build(SpriteId id) {
 }
 
 constexpr std::array<const char*, static_cast<size_t>(SpriteId::Count)> NAMES{
-    "white",  "rounded-panel", "rounded-outline", "shadow", "circle",   "coin",   "gem", "zombie",
-    "shield", "magnet",        "crown",           "lock",   "settings", "trophy", "play"};
+    "white",  "rounded-panel", "rounded-outline", "shadow", "circle", "glow",     "coin",   "gem",
+    "zombie", "shield",        "magnet",          "crown",  "lock",   "settings", "trophy", "play"};
 
 std::mutex g_mutex;
 std::array<SpritePtr, static_cast<size_t>(SpriteId::Count)> g_sprites;

@@ -28,6 +28,7 @@ enum class SpriteId {
     RoundedOutline,  // white rounded frame 6 px thick, sliced
     Shadow,          // soft dark rounded shadow, sliced
     Circle,          // white disc
+    Glow,            // soft white radial glow, fading out towards the edge
     Coin,
     Gem,
     Zombie,

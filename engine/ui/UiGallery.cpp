@@ -50,12 +50,12 @@ public:
         if (progressText) progressText->SetText(fmt::format("{}%", static_cast<int>(t * 100.0f)));
     }
     void OnGUI() override {
-        if (GUI::Button({20.0f, 220.0f, 100.0f, 100.0f}, "LOGS")) logsOpen = !logsOpen;
+        if (GUI::Button({14.0f, 78.0f, 100.0f, 48.0f}, "LOGS")) logsOpen = !logsOpen;
     }
 
 private:
     void OnSlider(float v) {
-        if (sliderText) sliderText->SetText(fmt::format("SENSITIVITY  {:.2f}", v));
+        if (sliderText) sliderText->SetText(fmt::format("{:.2f}", v));
     }
     void OnPlay() {
         ++clicks;
@@ -129,18 +129,21 @@ void BuildButtons(Transform* root, GalleryController* ctl) {
 void BuildSliders(Transform* root, GalleryController* ctl) {
     Image* panel = Section(root, "SLIDER AND PROGRESS", 710.0f, 330.0f);
     Transform* t = panel->transform();
-    Text* label =
-        CreateText(t, "SliderLabel", "", 42, theme::TEXT, {600.0f, 60.0f}, TextAnchor::MiddleLeft, true);
-    Place(label, {0.0f, 1.0f}, {340.0f, -110.0f});
-    Slider* slider = CreateSlider(t, "Slider", {560.0f, 56.0f});
-    Place(slider, {1.0f, 1.0f}, {-320.0f, -110.0f});
+    Text* label = CreateText(t, "SliderLabel", "SENSITIVITY", 40, theme::TEXT, {360.0f, 60.0f},
+                             TextAnchor::MiddleLeft, true);
+    Place(label, {0.0f, 1.0f}, {220.0f, -120.0f});
+    Slider* slider = CreateSlider(t, "Slider", {400.0f, 56.0f});
+    Place(slider, {0.0f, 1.0f}, {620.0f, -120.0f});
     slider->SetValueWithoutNotify(0.5f);
+    Text* value =
+        CreateText(t, "SliderValue", "", 40, theme::GOLD, {120.0f, 60.0f}, TextAnchor::MiddleRight, true);
+    Place(value, {1.0f, 1.0f}, {-100.0f, -120.0f});
     ProgressBar* bar = CreateProgressBar(t, "Progress", {760.0f, 64.0f}, theme::YELLOW);
     Place(bar, {0.0f, 1.0f}, {420.0f, -230.0f});
     Text* pct = CreateText(t, "Percent", "", 44, theme::TEXT, {150.0f, 64.0f}, TextAnchor::MiddleRight, true);
     Place(pct, {1.0f, 1.0f}, {-100.0f, -230.0f});
     ctl->slider = slider;
-    ctl->sliderText = label;
+    ctl->sliderText = value;
     ctl->progress = bar;
     ctl->progressText = pct;
 }
@@ -222,12 +225,14 @@ void BuildListAndTexts(Transform* root, GalleryController* ctl) {
             Place(crown, {1.0f, 0.5f}, {-34.0f, 0.0f});
         }
     }
-    Text* ru = CreateText(t, "Cyrillic", "Привет, гонщик! Жми газ.", 36, theme::GOLD, {500.0f, 50.0f},
+    Text* ru = CreateText(t, "Cyrillic", "Привет, гонщик! Жми газ.", 32, theme::GOLD, {480.0f, 50.0f},
                           TextAnchor::MiddleLeft, true);
-    Place(ru, {1.0f, 1.0f}, {-270.0f, -105.0f});
+    ru->wrap = false;
+    ru->bestFit = true;
+    Place(ru, {1.0f, 1.0f}, {-260.0f, -100.0f});
     Text* clicks = CreateText(t, "Clicks", "Tap PLAY to count clicks; drag the colours and the list.", 30,
-                              theme::TEXT_MUTED, {500.0f, 80.0f}, TextAnchor::UpperLeft, false);
-    Place(clicks, {1.0f, 1.0f}, {-270.0f, -175.0f});
+                              theme::TEXT_MUTED, {480.0f, 80.0f}, TextAnchor::UpperLeft, false);
+    Place(clicks, {1.0f, 1.0f}, {-260.0f, -172.0f});
     ctl->clicksText = clicks;
 }
 
@@ -239,8 +244,8 @@ void BuildGallery(Scene&) {
     Transform* root = canvas->transform();
     Image* bg = CreateImage(root, "Background", nullptr, theme::BACKGROUND, {100.0f, 100.0f});
     bg->rectTransform()->StretchToParent();
-    Image* glow = CreateImage(root, "Glow", GetSprite(SpriteId::Circle), theme::Rgb(0x22306A, 0.6f),
-                              {1800.0f, 1800.0f});
+    Image* glow =
+        CreateImage(root, "Glow", GetSprite(SpriteId::Glow), theme::Rgb(0x2A3D8A, 0.8f), {2200.0f, 2200.0f});
     glow->raycastTarget = false;
     Place(glow, {0.5f, 0.75f}, {0.0f, 0.0f});
 
