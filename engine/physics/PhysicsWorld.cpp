@@ -336,8 +336,9 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb, bool resetPose) {
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (rb->m_isKinematic) {
-        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        // Mass 0 makes Bullet flag the body static; the flags set after it say kinematic only.
         body->setMassProps(0.0f, btVector3(0, 0, 0));
+        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setLinearFactor(btVector3(1, 1, 1));
         body->setAngularFactor(btVector3(1, 1, 1));
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
