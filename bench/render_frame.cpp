@@ -27,8 +27,8 @@ using namespace engine;
 void BuildScene(Engine& e) {
     SceneObject* cam = e.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 12, -20});
-    cam->transform()->SetEulerAngles({25, 0, 0});
+    cam->transform()->SetPosition({0, 34, -28});
+    cam->transform()->SetEulerAngles({42, 0, 0});
     cam->AddComponent<Camera>()->farClipPlane = 300.0f;
     e.CreateObject("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({50, -35, 0});
 
@@ -41,7 +41,7 @@ void BuildScene(Engine& e) {
     for (int i = 0; i < 2000; ++i) {
         SceneObject* o = e.CreateObject("Box");
         o->transform()->SetPosition(
-            {static_cast<float>(i % 40) - 20.0f, 0.4f, static_cast<float>(i / 40) * 1.5f});
+            {static_cast<float>(i % 25) - 12.0f, 0.4f, static_cast<float>(i / 25) * 0.9f});
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = box;
         r->SetSharedMaterial(boxMat);
@@ -50,8 +50,9 @@ void BuildScene(Engine& e) {
     auto shared = Material::Lit({0.6f, 0.6f, 0.7f, 1});
     for (int i = 0; i < 200; ++i) {
         SceneObject* o = e.CreateObject("Prop");
+        // Above the boxes, spread over the view.
         o->transform()->SetPosition(
-            {(i % 2 ? 24.0f : -24.0f) + static_cast<float>(i % 5), 0.7f, static_cast<float>(i / 2) * 0.8f});
+            {static_cast<float>(i % 20) * 1.2f - 11.4f, 1.6f, static_cast<float>(i / 20) * 7.0f + 2.0f});
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = *(shapes.begin() + i % 4);
         r->SetSharedMaterial(shared);
@@ -89,6 +90,7 @@ void BM_RenderFrame(benchmark::State& state) {
             engine.RunFrame();
         }
         glFinish();
+        if (const char* png = std::getenv("ZRACER_BENCH_PNG")) window->SavePng(png);  // to look at the scene
         for (auto _ : state) {
             manual->Advance(1.0 / 60.0);
             engine.RunFrame();
