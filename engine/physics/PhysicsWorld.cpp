@@ -264,8 +264,8 @@ void PhysicsWorld::Register(Rigidbody* rb) {
     m_bodies.push_back(rb);
     RebuildBody(rb, true);
     if (!rb->m_isKinematic) {
-        rb->m_body->setLinearVelocity(bt::Vec(rb->m_velocity));
-        rb->m_body->setAngularVelocity(bt::Vec(rb->m_angularVelocity));
+        rb->m_body->setLinearVelocity(bt::Vec(rb->m_velocity) * rb->m_body->getLinearFactor());
+        rb->m_body->setAngularVelocity(bt::Vec(rb->m_angularVelocity) * rb->m_body->getAngularFactor());
     }
     // Colliders already in the world below this object may now belong to it.
     for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>()) {
@@ -357,6 +357,9 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb, bool resetPose) {
                                         k & FREEZE_POSITION_Z ? 0 : 1));
         body->setAngularFactor(btVector3(k & FREEZE_ROTATION_X ? 0 : 1, k & FREEZE_ROTATION_Y ? 0 : 1,
                                          k & FREEZE_ROTATION_Z ? 0 : 1));
+        // Frozen axes stop at once.
+        body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+        body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
         if (rb->m_useGravity) {
             body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         } else {
@@ -474,6 +477,8 @@ void PhysicsWorld::WriteDynamicPoses() {
 void PhysicsWorld::OnPhysicsStep(float dt) {
     SyncFilters();
     SyncTransforms();
+    for (Rigidbody* rb : m_bodies)
+        if (!rb->m_isKinematic) rb->m_stepStartVelocity = bt::Vec(rb->m_body->getLinearVelocity());
     m_world->stepSimulation(dt, 0, dt);
     WriteDynamicPoses();
     DeliverContacts();
@@ -511,15 +516,13 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
     return children.front();
 }
 
-namespace {
-
-glm::vec3 VelocityOf(const btCollisionObject* o) {
+// A contact's velocity: a dynamic body's as it went into the step (before the solver stopped it),
+// a kinematic body's from its move in the step.
+glm::vec3 PhysicsWorld::VelocityOf(const btCollisionObject* o) {
     const PhysicsProxy* p = ProxyOf(o);
-    if (p && p->body) return p->body->velocity();
-    return glm::vec3(0.0f);
+    if (!p || !p->body) return glm::vec3(0.0f);
+    return p->body->m_isKinematic ? p->body->velocity() : p->body->m_stepStartVelocity;
 }
-
-}  // namespace
 
 void PhysicsWorld::CollectContacts(std::vector<Pair>& out) const {
     const int manifolds = m_dispatcher->getNumManifolds();

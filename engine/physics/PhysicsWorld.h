@@ -121,6 +121,7 @@ private:
     void DeliverContacts();
     void Deliver(const Pair& pair, bool enter);
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    static glm::vec3 VelocityOf(const btCollisionObject* object);
     std::uint32_t FilterGroup(int layer) const { return 1u << layer; }
 
     Engine& m_engine;

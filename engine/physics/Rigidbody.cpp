@@ -31,8 +31,8 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     m_world->RebuildBody(this, true);
     if (!kinematic) {
         // The body starts from its transform's pose, with the velocities set on it.
-        m_body->setLinearVelocity(bt::Vec(m_velocity));
-        m_body->setAngularVelocity(bt::Vec(m_angularVelocity));
+        m_body->setLinearVelocity(bt::Vec(m_velocity) * m_body->getLinearFactor());
+        m_body->setAngularVelocity(bt::Vec(m_angularVelocity) * m_body->getAngularFactor());
         m_body->activate(true);
     }
 }
@@ -73,7 +73,7 @@ glm::vec3 Rigidbody::angularVelocity() const {
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
     m_velocity = velocity;
     if (m_body && !m_isKinematic) {
-        m_body->setLinearVelocity(bt::Vec(velocity));
+        m_body->setLinearVelocity(bt::Vec(velocity) * m_body->getLinearFactor());
         m_body->activate(true);
     }
 }
@@ -81,7 +81,7 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
 void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
     m_angularVelocity = angularVelocity;
     if (m_body && !m_isKinematic) {
-        m_body->setAngularVelocity(bt::Vec(angularVelocity));
+        m_body->setAngularVelocity(bt::Vec(angularVelocity) * m_body->getAngularFactor());
         m_body->activate(true);
     }
 }

@@ -113,10 +113,11 @@ private:
     std::vector<Collider*> m_children;  // solid colliders in the shape, by child index
     std::vector<Collider*> m_triggers;  // separate triggers that belong to this body
     PhysicsProxy m_proxy;
-    int m_index = -1;                    // slot in the world's body list
-    std::uint64_t m_syncedVersion = 0;   // transform version last pushed to the body
-    std::uint64_t m_writtenVersion = 0;  // transform version after the world wrote it
-    Pose m_previous, m_current;          // last two step poses of a dynamic body (interpolation)
+    int m_index = -1;                     // slot in the world's body list
+    std::uint64_t m_syncedVersion = 0;    // transform version last pushed to the body
+    std::uint64_t m_writtenVersion = 0;   // transform version after the world wrote it
+    Pose m_previous, m_current;           // last two step poses of a dynamic body (interpolation)
+    glm::vec3 m_stepStartVelocity{0.0f};  // a dynamic body's velocity before the current step
     std::uint32_t m_group = 0, m_mask = 0;
 };
 

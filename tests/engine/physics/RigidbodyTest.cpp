@@ -1,0 +1,136 @@
+// Rigid bodies: kinematic bodies follow their transform, dynamic ones write it; switching at run
+// time, gravity, constraints, mass and interpolation.
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::Body;
+
+namespace {
+
+class RigidbodyTest : public physics_test::PhysicsFixture {};
+
+TEST_F(RigidbodyTest, KinematicSwitchedToDynamicFallsWithTheVelocityItWasGiven) {
+    // A wrecked bot: kinematic while driving, then thrown forward and up.
+    auto* bot = Box("bot", {0, 0, 0}, {2, 1, 4}, Body::Kinematic, false, layers::BOT);
+    auto* rb = bot->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetConstraints(FREEZE_ALL);
+    Drive(bot, {0, 0, 0.5f}, 10);  // 25 m/s along +z, driven by the transform
+    EXPECT_NEAR(rb->velocity().z, 25.0f, 0.01f);
+    const glm::vec3 start = bot->transform()->position();
+
+    rb->SetIsKinematic(false);
+    rb->SetUseGravity(true);
+    rb->SetConstraints(CONSTRAINTS_NONE);
+    bot->SetLayer(layers::PLAYER_NON_COLLIDE);
+    rb->SetVelocity({0, 20, 10});
+    Step(50);  // one second
+    const glm::vec3 moved = bot->transform()->position() - start;
+    EXPECT_NEAR(moved.z, 10.0f, 0.05f);
+    // Semi-implicit Euler over 50 steps: 20 - 9.81 * (1 + 1/50) / 2.
+    EXPECT_NEAR(moved.y, 20.0f - 9.81f * 0.51f, 0.05f);
+    EXPECT_NEAR(rb->velocity().y, 20.0f - 9.81f, 0.05f);
+    EXPECT_FALSE(rb->isKinematic());
+}
+
+TEST_F(RigidbodyTest, DynamicBodyLandsOnAStaticFloorOnceAndRests) {
+    auto* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto* crate = Box("crate", {0, 2, 0}, {1, 1, 1}, Body::Dynamic);
+    Step(150);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_EQ(Rec(crate).events, (std::vector<std::string>{"hit:floor"}));
+    EXPECT_EQ(Rec(floor).events, (std::vector<std::string>{"hit:crate"}));
+    EXPECT_GT(glm::length(Rec(crate).collisions[0].relativeVelocity), 5.0f);  // about 6.3 m/s on impact
+    EXPECT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST_F(RigidbodyTest, FreedConstraintLetsTheBodyRotate) {
+    Physics::SetGravity({0, 0, 0});
+    auto* body = Box("body", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
+    auto* rb = body->GetComponent<Rigidbody>();
+    rb->SetConstraints(FREEZE_ROTATION | FREEZE_POSITION_Y);
+    rb->SetAngularVelocity({0, 3, 0});
+    rb->SetVelocity({1, 1, 0});
+    rb->AddTorque({0, 5, 0}, ForceMode::Impulse);
+    Step(10);
+    EXPECT_NEAR(glm::angle(body->transform()->rotation()), 0.0f, 1e-4f);
+    EXPECT_NEAR(body->transform()->position().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(body->transform()->position().x, 0.2f, 1e-3f);
+
+    rb->SetConstraints(CONSTRAINTS_NONE);
+    rb->SetAngularVelocity({0, 3, 0});
+    Step(10);  // 0.2 s at 3 rad/s
+    EXPECT_NEAR(glm::angle(body->transform()->rotation()), 0.6f, 0.01f);
+}
+
+TEST_F(RigidbodyTest, ForcesAndImpulsesMoveOnlyDynamicBodies) {
+    Physics::SetGravity({0, 0, 0});
+    auto* heavy = Box("heavy", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
+    auto* still = Box("still", {10, 0, 0}, {1, 1, 1}, Body::Kinematic);
+    heavy->GetComponent<Rigidbody>()->SetMass(4.0f);
+    heavy->GetComponent<Rigidbody>()->SetMass(-1.0f);  // refused
+    heavy->GetComponent<Rigidbody>()->AddForce({8, 0, 0}, ForceMode::Impulse);
+    still->GetComponent<Rigidbody>()->AddForce({8, 0, 0}, ForceMode::Impulse);
+    Step();
+    EXPECT_FLOAT_EQ(heavy->GetComponent<Rigidbody>()->mass(), 4.0f);
+    EXPECT_NEAR(heavy->GetComponent<Rigidbody>()->velocity().x, 2.0f, 1e-4f);
+    heavy->GetComponent<Rigidbody>()->AddForce({0, 0, 3}, ForceMode::VelocityChange);
+    Step();
+    EXPECT_NEAR(heavy->GetComponent<Rigidbody>()->velocity().z, 3.0f, 1e-4f);
+    EXPECT_EQ(still->transform()->position(), glm::vec3(10, 0, 0));
+}
+
+TEST_F(RigidbodyTest, KnockedAwayObstacleFliesAsASolidBody) {
+    // An obstacle: a kinematic body with a trigger; on a hit its collider turns solid, it moves to
+    // "PlayerNonCollide" and flies off. It then lands on a solid floor instead of falling through.
+    Box("floor", {0, -0.5f, 30}, {20, 1, 80}, Body::None, false, layers::DEFAULT);
+    auto* obstacle = Box("obstacle", {0, 0.6f, 0}, {1, 1, 1}, Body::Kinematic, true, layers::OBSTACLES);
+    Step();
+    EXPECT_TRUE(Rec(obstacle).events.empty());
+    obstacle->SetLayer(layers::PLAYER_NON_COLLIDE);
+    obstacle->GetComponent<Collider>()->SetIsTrigger(false);
+    auto* rb = obstacle->GetComponent<Rigidbody>();
+    rb->SetIsKinematic(false);
+    rb->SetVelocity({0, 3, 15});
+    rb->SetAngularVelocity({0, 2, 0});
+    Step(150);
+    EXPECT_GT(obstacle->transform()->position().z, 5.0f);
+    EXPECT_GT(obstacle->transform()->position().y, 0.0f);
+    EXPECT_LT(obstacle->transform()->position().y, 1.5f);
+    EXPECT_EQ(Rec(obstacle).events.front(), "hit:floor");
+}
+
+TEST_F(RigidbodyTest, TeleportingADynamicBodyMovesIt) {
+    Physics::SetGravity({0, 0, 0});
+    auto* body = Box("body", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
+    body->GetComponent<Rigidbody>()->SetVelocity({0, 0, 5});
+    Step(10);
+    EXPECT_NEAR(body->transform()->position().z, 1.0f, 1e-3f);
+    body->transform()->SetPosition({0, 0, -100});  // e.g. the world shifted back
+    Step();
+    EXPECT_NEAR(body->transform()->position().z, -99.9f, 1e-3f);
+}
+
+TEST_F(RigidbodyTest, InterpolationDrawsBetweenTheLastTwoSteps) {
+    Physics::SetGravity({0, 0, 0});
+    auto* body = Box("body", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
+    auto* rb = body->GetComponent<Rigidbody>();
+    rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    rb->SetVelocity({0, 0, 10});  // 0.2 m per 0.02 s step
+    Step(5);                      // at z = 1.0
+    // A frame of 0.01 s runs no step: the drawn pose is halfway between z = 0.8 and z = 1.0.
+    Frame(0.01);
+    EXPECT_NEAR(body->transform()->position().z, 0.9f, 1e-3f);
+    // The next step starts from the simulated z = 1.0, not from the drawn pose, and the drawn
+    // pose then trails it by one step.
+    Frame(0.01);
+    EXPECT_NEAR(body->transform()->position().z, 1.0f, 1e-3f);
+    Step(4);
+    EXPECT_NEAR(body->transform()->position().z, 1.8f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-4f);
+}
+
+}  // namespace
