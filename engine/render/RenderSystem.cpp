@@ -269,9 +269,16 @@ void RenderSystem::OnRender() {
         const glm::vec3 centre =
             focus->transform()->position() + focus->transform()->forward() * (SHADOW_RADIUS * 0.8f);
         const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const glm::mat4 view = glm::lookAt(centre - dir * (SHADOW_DEPTH * 0.5f), centre, up);
+        // The light's view through the origin; the box around the focus point moves in whole
+        // texels, so shadow edges stay still while the camera drives along.
+        const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), dir, up);
+        glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+        const float texel = 2.0f * SHADOW_RADIUS / static_cast<float>(SHADOW_MAP_SIZE);
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
         const glm::mat4 proj =
-            glm::ortho(-SHADOW_RADIUS, SHADOW_RADIUS, -SHADOW_RADIUS, SHADOW_RADIUS, 0.0f, SHADOW_DEPTH);
+            glm::ortho(c.x - SHADOW_RADIUS, c.x + SHADOW_RADIUS, c.y - SHADOW_RADIUS, c.y + SHADOW_RADIUS,
+                       -c.z - SHADOW_DEPTH * 0.5f, -c.z + SHADOW_DEPTH * 0.5f);
         g.lightViewProj = proj * view;
         const Frustum lightFrustum(g.lightViewProj);
         g.opaque.clear();
