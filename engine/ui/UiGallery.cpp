@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <SDL2/SDL_video.h>
+#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
@@ -63,6 +65,40 @@ private:
     }
 };
 
+// A small road-at-dusk picture as a GL texture, standing in for a render texture; an empty
+// texture (drawn white) when there is no GL context.
+TexturePtr MakeDuskTexture() {
+    auto tex = std::make_shared<Texture>();
+    tex->width = 128;
+    tex->height = 80;
+    if (!SDL_GL_GetCurrentContext()) return tex;
+    std::vector<std::uint8_t> px(static_cast<size_t>(tex->width) * tex->height * 4);
+    for (int y = 0; y < tex->height; ++y)
+        for (int x = 0; x < tex->width; ++x) {
+            const float v = y / float(tex->height - 1), u = (x + 0.5f) / tex->width;  // v = 0 at the bottom
+            glm::vec4 c = v > 0.45f
+                              ? glm::mix(theme::Rgb(0xFF8A3D), theme::Rgb(0x4B2C82), (v - 0.45f) / 0.55f)
+                              : theme::Rgb(0x1C2235);
+            const float half = 0.06f + (0.45f - v) * 0.9f;  // the road narrows towards the horizon
+            if (v <= 0.45f && std::abs(u - 0.5f) < half) {
+                c = theme::Rgb(0x3A3F55);
+                if (std::abs(u - 0.5f) < half * 0.06f && std::fmod(v * 20.0f, 2.0f) < 1.0f) c = theme::GOLD;
+            }
+            for (int k = 0; k < 4; ++k)
+                px[(static_cast<size_t>(y) * tex->width + x) * 4 + k] = std::uint8_t(c[k] * 255.0f);
+        }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    tex->glId = id;
+    return tex;
+}
+
 RectTransform* Place(Component* c, glm::vec2 anchor, glm::vec2 pos) {
     RectTransform* rt = GetRect(c->gameObject());
     rt->SetAnchors(anchor, anchor);
@@ -101,6 +137,16 @@ void BuildTopBar(Transform* root) {
                              TextAnchor::MiddleRight, true);
         Place(v, {1.0f, 0.5f}, {-122.0f, 0.0f});
     }
+    // A raw image: any texture (here a generated one, in the game a camera's render texture).
+    Image* frame = CreatePanel(t, "PreviewFrame", theme::TEXT, {150.0f, 100.0f}, false);
+    frame->cornerScale = 0.35f;
+    Place(frame, {0.5f, 0.5f}, {295.0f, 0.0f});
+    SceneObject* rawObj = CreateUiObject("Preview", frame->transform());
+    GetRect(rawObj)->StretchToParent();
+    GetRect(rawObj)->SetOffsetMin({6.0f, 6.0f});
+    GetRect(rawObj)->SetOffsetMax({-6.0f, -6.0f});
+    auto* raw = rawObj->AddComponent<RawImage>();
+    raw->texture = MakeDuskTexture();
     Button* settings =
         CreateIconButton(t, "Settings", GetSprite(SpriteId::Settings), ButtonStyle::Blue, 104.0f);
     Place(settings, {1.0f, 0.5f}, {-80.0f, 4.0f});
