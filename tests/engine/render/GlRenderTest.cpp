@@ -66,6 +66,72 @@ TEST_F(GlRenderTest, CameraRendersIntoARenderTexture) {
     EXPECT_GE(render_->stats().drawCalls, 1);
 }
 
+// Reads a camera's render texture, rows bottom first.
+std::vector<std::uint8_t> ReadTarget(const Camera& cam) {
+    const int w = cam.targetTexture->width, h = cam.targetTexture->height;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w * h * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cam.targetTexture->drawFramebuffer());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return px;
+}
+
+int Brightness(const std::vector<std::uint8_t>& px, int w, glm::vec3 screen) {
+    const size_t i =
+        (static_cast<size_t>(screen.y) * static_cast<size_t>(w) + static_cast<size_t>(screen.x)) * 4u;
+    return px[i] + px[i + 1] + px[i + 2];
+}
+
+TEST_F(GlRenderTest, TransparentMaterialsBlendOverTheScene) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 1, 0, 1};
+    cam->targetTexture = std::make_shared<RenderTexture>(32, 32, 24, 1);
+    RenderSettings::Get().fog = false;
+    auto glass = Material::Unlit({0, 0, 1, 0.5f});
+    glass->transparent = true;
+    MakeBox({0, 0, 5}, glass, glm::vec3(2.0f, 2.0f, 0.1f));
+    Frame();
+    const auto px = ReadTarget(*cam);
+    const size_t centre = (16u * 32u + 16u) * 4u;
+    EXPECT_NEAR(px[centre + 1], 128, 3);  // half the green behind
+    EXPECT_NEAR(px[centre + 2], 128, 3);  // half the blue glass
+}
+
+// The sun, slanted towards +z, throws a box's shadow onto the ground beyond it at quality 1 only.
+TEST_F(GlRenderTest, SunCastsShadowsAtQualityOne) {
+    InstallDesktopServices(*engine_);
+    IApplication* app = engine_->services().Get<IApplication>();
+    RenderSettings::Get().fog = false;
+    Camera* cam = MakeCamera({0, 10, 0}, {90, 0, 0});  // looking straight down
+    cam->targetTexture = std::make_shared<RenderTexture>(64, 64, 24, 1);
+    SceneObject* sun = engine_->CreateObject("Sun");
+    sun->transform()->SetEulerAngles({60, 0, 0});
+    sun->AddComponent<Light>()->shadowStrength = 1.0f;
+    SceneObject* ground = engine_->CreateObject("Ground");
+    auto* g = ground->AddComponent<MeshRenderer>();
+    g->mesh = Mesh::Plane(40, 40);
+    g->SetSharedMaterial(Material::Lit({1, 1, 1, 1}));
+    MakeBox({0, 3, 0}, Material::Lit({1, 1, 1, 1}), glm::vec3(2.0f));
+    const glm::vec3 shaded = cam->WorldToScreenPoint({0, 0, 2.5f});
+    const glm::vec3 lit = cam->WorldToScreenPoint({0, 0, -3.0f});
+    struct Case {
+        int quality;
+        bool shadow;
+    };
+    for (const Case& c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.quality);
+        app->SetQualityLevel(c.quality, true);
+        Frame();
+        const auto px = ReadTarget(*cam);
+        const int a = Brightness(px, 64, shaded), b = Brightness(px, 64, lit);
+        if (c.shadow)
+            EXPECT_LT(a, b * 7 / 10);
+        else
+            EXPECT_NEAR(a, b, 6);
+    }
+}
+
 TEST_F(GlRenderTest, GalleryScreenshotIsLitAndInstanced) {
     InstallDesktopServices(*engine_);
     RegisterRenderGalleryScene();
