@@ -57,7 +57,7 @@ void DrawLabel(UiSystem& ui, const Rect& r, const std::string& text) {
     s.bitmap = raster->bitmap;
     Quad(ui.guiList(), s, {tr.x, tr.y - 2, tr.width, tr.height}, theme::TEXT_SHADOW);
     Quad(ui.guiList(), s, tr, theme::TEXT);
-    // The raster must live until the list is drawn after OnGUI; the cache keeps recent ones.
+    ui.KeepUntilDrawn(raster->bitmap);  // the cache may evict it before the list is drawn
 }
 
 }  // namespace

@@ -188,6 +188,7 @@ void UiSystem::OnAfterGUI() {
         m_renderer->Draw(m_guiList, screenSize());
     }
     m_guiList.Clear();
+    m_guiBitmaps.clear();
 }
 
 }  // namespace engine::ui

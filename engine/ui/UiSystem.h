@@ -16,6 +16,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Bitmap.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
 
@@ -62,6 +63,8 @@ public:
 
     // The immediate-mode GUI's quads of this frame (drawn after OnGUI).
     DrawList& guiList() { return m_guiList; }
+    // Keeps a bitmap used by the immediate GUI's quads alive until they are drawn.
+    void KeepUntilDrawn(BitmapPtr bitmap) { m_guiBitmaps.push_back(std::move(bitmap)); }
     // The last frame's canvas draw list (also built headless when keepDrawList is set).
     const DrawList& drawList() const { return m_drawList; }
     // Build the draw list even without a GL context (tests and benchmarks).
@@ -98,6 +101,7 @@ private:
     bool m_guiWasHeld = false;
     DrawList m_drawList;
     DrawList m_guiList;
+    std::vector<BitmapPtr> m_guiBitmaps;
     std::unique_ptr<UiRenderer> m_renderer;
 };
 

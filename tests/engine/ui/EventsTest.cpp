@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/TextCache.h"
 
 namespace {
 
@@ -242,6 +245,103 @@ TEST_F(EventsTest, PointerDownReceiverFiresOnTouchDown) {
     Up({540, 960});
     EXPECT_EQ(catcher->downs, 1);
     EXPECT_FALSE(m_ui->events().IsPointerOverUi());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine::ui;
+
+class GuiUser : public engine::Component {
+public:
+    int presses = 0;
+    void OnGUI() override {
+        // 200 x 100 pixels, 50 from the left and 100 from the top: bottom-left y = 1920 - 200.
+        if (GUI::Button({50, 100, 200, 100}, "LOGS")) ++presses;
+    }
+};
+
+TEST_F(EventsTest, ImmediateButtonReportsAPressReleasedInsideItOnce) {
+    auto* user = m_engine->CreateObject("GuiUser")->AddComponent<GuiUser>();
+    Frame();
+    Tap({150, 1770});
+    EXPECT_EQ(user->presses, 1);
+    Frame();
+    EXPECT_EQ(user->presses, 1);
+    // Pressed inside, released outside: no press. Pressed outside, released inside: none either.
+    Down({150, 1770});
+    Up({600, 1000});
+    Down({600, 1000});
+    Up({150, 1770});
+    EXPECT_EQ(user->presses, 1);
+}
+
+// The real path: touches fed to the engine's input system reach the buttons.
+TEST_F(EventsTest, TouchesFromTheInputSystemClickButtons) {
+    auto& input = engine::InputSystem::Install(*m_engine, false);
+    m_ui->SetPointerSource(std::make_unique<InputPointerSource>());
+    int clicks = 0;
+    MakeButton("A", {540, 960}, &clicks);
+    Frame();
+    input.FeedTouchDown(3, {540, 960});
+    input.FeedTouchUp(3, {545, 955});
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventsTest, MasksClipHitsAndQuadsAndHigherCanvasesDrawOnTop) {
+    ScrollRect* scroll = CreateScrollView(root(), "Scroll", {400, 200}, false, true);
+    GetRect(scroll->gameObject())->SetAnchors({0, 0}, {0, 0});
+    GetRect(scroll->gameObject())->SetAnchoredPosition({540, 1000});  // x 340..740, y 900..1100
+    int clicks = 0;
+    Button* below = MakeButton("Below", {200, -300}, &clicks, scroll->content.Get());
+    GetRect(below->gameObject())->SetAnchors({0, 1}, {0, 1});  // centred at y 800: outside the view
+    m_ui->keepDrawList = true;
+    Frame();
+    EXPECT_EQ(m_ui->Raycast({540, 800}), nullptr);
+    Tap({540, 800});
+    EXPECT_EQ(clicks, 0);
+    for (const UiVertex& v : m_ui->drawList().vertices()) EXPECT_GE(v.position.y, 899.99f);
+
+    // A canvas with a higher sorting order is on top even when it was made first.
+    Canvas* overlay = CreateCanvas("Overlay", nullptr, 10);
+    Image* cover = CreateImage(overlay->transform(), "Cover", nullptr, glm::vec4(1.0f), {100, 100});
+    Canvas* later = CreateCanvas("Later", nullptr, 0);
+    CreateImage(later->transform(), "Under", nullptr, glm::vec4(1.0f), {100, 100});
+    Frame();
+    EXPECT_EQ(m_ui->Raycast({540, 960}), cover->gameObject());
+}
+
+TEST_F(EventsTest, TextCacheEvictsOnlyRastersNoTextHolds) {
+    TextCache& cache = TextCache::Get();
+    cache.SetBudgetBytes(200 * 1024);
+    Text* held = CreateText(root(), "Held", "KEEP ME", 60, glm::vec4(1.0f), {600, 100});
+    m_ui->keepDrawList = true;
+    Frame();
+    const TextRasterPtr kept = held->raster();
+    for (int i = 0; i < 300; ++i) {
+        TextKey k;
+        k.text = "throwaway " + std::to_string(i);
+        k.pixelSize = 60;
+        cache.Render(k);
+    }
+    EXPECT_LT(cache.size(), 100u);
+    TextKey again;
+    again.text = "KEEP ME";
+    again.pixelSize = 60;
+    again.wrapWidth = 600;
+    again.align = LineAlign::Center;
+    const auto renders = cache.renders();
+    EXPECT_EQ(cache.Render(again), kept);  // still cached: it was held
+    EXPECT_EQ(cache.renders(), renders);
+    cache.SetBudgetBytes(64u << 20);
 }
 
 }  // namespace
