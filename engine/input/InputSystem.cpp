@@ -235,6 +235,14 @@ glm::vec2 WindowToPixels(Uint32 windowId, float x, float y, bool normalised) {
 
 }  // namespace
 
+void InputSystem::ReleaseAll() {
+    for (int b = 0; b < 3; ++b) FeedMouseButton(b, false);
+    for (KeyCode k : m_keysHeld) FeedKeyUp(k);
+    for (const Touch& t : m_touches)
+        if (t.fingerId != m_mouseFingerId) FeedTouchCancel(t.fingerId);
+    m_sdlFingers.clear();
+}
+
 void InputSystem::PollSdl() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
@@ -245,6 +253,11 @@ void InputSystem::HandleSdlEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             if (Engine* e = Engine::Current()) e->RequestQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            // A window that loses focus gets no button-up for a button held at that moment: let
+            // go of everything so no finger or key stays down for ever.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
             break;
         case SDL_KEYDOWN:
             if (!event.key.repeat) FeedKeyDown(static_cast<KeyCode>(event.key.keysym.sym));

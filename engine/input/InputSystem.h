@@ -53,6 +53,9 @@ public:
 
     // Translates one SDL event into the queue (OnInput calls it for every polled event).
     void HandleSdlEvent(const SDL_Event& event);
+    // Lets go of every held button, key and finger (fingers are cancelled), as when the window
+    // loses focus.
+    void ReleaseAll();
 
     // --- State of this frame (Input's static accessors read these). ---
     const std::vector<Touch>& touches() const { return m_touches; }

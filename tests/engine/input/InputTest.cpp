@@ -152,6 +152,26 @@ TEST_F(InputTest, HeldLeftMouseButtonIsOneFinger) {
     EXPECT_TRUE(Input::GetMouseButton(1));
 }
 
+TEST_F(InputTest, LosingFocusLetsGoOfEverything) {
+    input_->FeedMouseButton(0, true);
+    input_->FeedTouchDown(5, {10, 10});
+    input_->FeedKeyDown(KeyCode::LeftArrow);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input_->HandleSdlEvent(e);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);     // the mouse finger
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Canceled);  // a real finger
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST(InputWithoutSystem, ReadsAsNothingPressed) {
     Engine engine{EngineConfig{}};
     EXPECT_EQ(Input::touchCount(), 0);
