@@ -101,7 +101,15 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["triangles"] = render.stats().triangles;
     }
 }
+// CPU is the main thread's time; the second run counts every thread (llvmpipe rasterises on its own).
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)
+    ->Name("BM_RenderFrame_AllThreads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 
