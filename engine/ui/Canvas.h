@@ -38,8 +38,10 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 class CanvasScaler : public Component {
 public:
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
-    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-    // MatchWidthOrHeight: 0 follows the width, 1 the height, in between blends logarithmically.
+    // Expand (the default) keeps the whole reference rectangle on screen: tall phones get extra
+    // height, tablets extra width. MatchWidthOrHeight follows the width (0), the height (1) or a
+    // logarithmic blend; Shrink fills the screen and crops.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 1.0f;
 
     // Screen pixels per canvas unit for a screen size.

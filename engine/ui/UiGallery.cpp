@@ -52,7 +52,14 @@ public:
         if (progressText) progressText->SetText(fmt::format("{}%", static_cast<int>(t * 100.0f)));
     }
     void OnGUI() override {
-        if (GUI::Button({14.0f, 78.0f, 100.0f, 48.0f}, "LOGS")) logsOpen = !logsOpen;
+        // Immediate-mode rectangles are screen pixels from the top left; this one is placed left of
+        // the title, following the canvas scale so it stays clear of the panels on any screen.
+        const Canvas* canvas = GetComponent<Canvas>();
+        UiSystem* ui = UiSystem::Current();
+        if (!canvas || !ui) return;
+        const float s = canvas->scaleFactor();
+        const float left = (ui->screenSize().x - 1080.0f * s) * 0.5f;
+        if (GUI::Button({left + 28.0f * s, 165.0f * s, 190.0f * s, 76.0f * s}, "LOGS")) logsOpen = !logsOpen;
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
@@ -151,14 +153,19 @@ TEST_F(RectTransformTest, PlainTransformMovesAndReparentingKeepThePlacementInSte
 TEST_F(RectTransformTest, CanvasScalesWithTheScreenAndMapsToScreenPixels) {
     auto* scaler = m_canvas->GetComponent<engine::ui::CanvasScaler>();
     ASSERT_NE(scaler, nullptr);
+    // Expand keeps the whole 1080 x 1920 layout on screen: a tall phone gets extra height, a tablet
+    // extra width.
     EXPECT_FLOAT_EQ(scaler->ScaleFor({540, 960}), 0.5f);
+    EXPECT_FLOAT_EQ(scaler->ScaleFor({1080, 2340}), 1.0f);
+    EXPECT_FLOAT_EQ(scaler->ScaleFor({1536, 2048}), 2048.0f / 1920.0f);
+    scaler->screenMatchMode = engine::ui::ScreenMatchMode::MatchWidthOrHeight;
     scaler->matchWidthOrHeight = 0.0f;
     EXPECT_FLOAT_EQ(scaler->ScaleFor({2160, 1920}), 2.0f);
-    scaler->screenMatchMode = engine::ui::ScreenMatchMode::Expand;
-    EXPECT_FLOAT_EQ(scaler->ScaleFor({2160, 1920}), 1.0f);
+    scaler->matchWidthOrHeight = 0.5f;
+    EXPECT_NEAR(scaler->ScaleFor({2160, 1920}), std::sqrt(2.0f), 1e-5f);
+    scaler->screenMatchMode = engine::ui::ScreenMatchMode::Shrink;
+    EXPECT_FLOAT_EQ(scaler->ScaleFor({1080, 2340}), 2340.0f / 1920.0f);
 
-    scaler->screenMatchMode = engine::ui::ScreenMatchMode::MatchWidthOrHeight;
-    scaler->matchWidthOrHeight = 1.0f;
     m_canvas->FitToScreen({540, 960});
     EXPECT_FLOAT_EQ(m_canvas->scaleFactor(), 0.5f);
     RectTransform* rt = GetRect(CreateUiObject("TopRight", root()));
