@@ -76,7 +76,8 @@ SceneObject* Car(Engine& e, int index) {
 void Launch(Rigidbody* rb, float z) {
     rb->transform()->SetPosition({Random::Range(-10.0f, 10.0f), 2.0f, z});
     rb->SetVelocity({Random::Range(-3.0f, 3.0f), Random::Range(8.0f, 20.0f), Random::Range(30.0f, 60.0f)});
-    rb->SetAngularVelocity({Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f)});
+    rb->SetAngularVelocity(
+        {Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f)});
 }
 
 void PhysicsStep(benchmark::State& state) {

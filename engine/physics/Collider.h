@@ -9,7 +9,9 @@
 // only meets bodies (kinematic or dynamic), never another static collider.
 //
 // A collider joins the world when it becomes enabled and active, and leaves it when disabled,
-// deactivated or destroyed. Contacts of a collider that leaves end without exit callbacks.
+// deactivated or destroyed. Contacts of a collider that leaves end without exit callbacks. Which
+// body it belongs to is settled when it or a body above it joins or leaves the world (not when
+// its transform is re-parented: disable and enable it for that).
 
 #include <cstdint>
 #include <memory>

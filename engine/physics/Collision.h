@@ -20,8 +20,9 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;     // the body the other collider belongs to, or nullptr
     glm::vec3 point{0.0f};              // world contact point, metres (the deepest one)
     glm::vec3 normal{0.0f};             // unit, world, pointing from the other collider towards this one
-    // This object's velocity minus the other's, m/s, at the contact's last step (kinematic bodies
-    // report the velocity derived from how far their transform moved in the step).
+    // This object's velocity minus the other's, m/s: a dynamic body's as it went into the step
+    // in which the contact began or ended, a kinematic body's from its move in that step, zero for
+    // a static collider.
     glm::vec3 relativeVelocity{0.0f};
 };
 

@@ -16,6 +16,8 @@ namespace {
 
 // A sweep or ray beyond this many metres is cut to it (Bullet needs finite ends).
 constexpr float MAX_QUERY_DISTANCE = 100000.0f;
+// A kinematic body moved further than this (metres) before one step is teleported (no velocity).
+constexpr float KINEMATIC_TELEPORT_DISTANCE = 50.0f;
 // Changes of scale below this are ignored (the shape is not rebuilt).
 constexpr float SCALE_EPSILON = 1e-6f;
 
@@ -394,7 +396,12 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
         rb->m_syncedVersion = version;
         const WorldPose pose = TransformPose(t);
         const btTransform target = bt::Pose(pose.position, pose.rotation);
+        // A kinematic body that jumps further than any car drives in a step (the world shifted
+        // back, a respawn) is teleported: it must not hit things at the speed of the jump.
+        const bool jump = (target.getOrigin() - body->getWorldTransform().getOrigin()).length2() >
+                          KINEMATIC_TELEPORT_DISTANCE * KINEMATIC_TELEPORT_DISTANCE;
         body->setWorldTransform(target);
+        if (rb->m_isKinematic && jump) body->setInterpolationWorldTransform(target);
         if (!rb->m_isKinematic) {
             body->setInterpolationWorldTransform(target);
             rb->m_previous = rb->m_current = {pose.position, pose.rotation};

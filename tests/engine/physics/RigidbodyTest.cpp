@@ -103,6 +103,18 @@ TEST_F(RigidbodyTest, KnockedAwayObstacleFliesAsASolidBody) {
     EXPECT_EQ(Rec(obstacle).events.front(), "hit:floor");
 }
 
+TEST_F(RigidbodyTest, KinematicBodyShiftedFarIsTeleportedWithoutVelocity) {
+    auto* car = Box("car", {0, 0, 9990}, {2, 1, 4}, Body::Kinematic);
+    auto* rb = car->GetComponent<Rigidbody>();
+    Drive(car, {0, 0, 1.0f}, 5);
+    EXPECT_NEAR(rb->velocity().z, 50.0f, 0.01f);
+    car->transform()->Translate({0, 0, -10000.0f}, Space::World);  // the world shifts back
+    Step();
+    EXPECT_NEAR(glm::length(rb->velocity()), 0.0f, 1e-3f);
+    Drive(car, {0, 0, 1.0f}, 1);
+    EXPECT_NEAR(rb->velocity().z, 50.0f, 0.01f);
+}
+
 TEST_F(RigidbodyTest, TeleportingADynamicBodyMovesIt) {
     Physics::SetGravity({0, 0, 0});
     auto* body = Box("body", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
