@@ -372,19 +372,7 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
     const glm::vec3 camPos = camera.transform()->position();
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(g.sky);
-            glUniformMatrix4fv(glGetUniformLocation(g.sky, "uInverseViewProj"), 1, GL_FALSE,
-                               glm::value_ptr(glm::inverse(viewProj)));
-            glUniform3fv(glGetUniformLocation(g.sky, "uSkyTop"), 1, glm::value_ptr(rs.skyTopColor));
-            glUniform3fv(glGetUniformLocation(g.sky, "uHorizon"), 1, glm::value_ptr(rs.fogColor));
-            glUniform3fv(glGetUniformLocation(g.sky, "uGround"), 1, glm::value_ptr(rs.fogColor * 0.85f));
-            glBindVertexArray(g.skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            m_stats.drawCalls++;
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the opaque pass leaves (below)
             break;
         case CameraClearFlags::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
@@ -476,6 +464,22 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
         applyMaterial(*g.opaque[i].material);
         g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
         i = j;
+    }
+
+    // The sky after the opaque meshes, at the far plane: it shades only the pixels left uncovered.
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(g.sky);
+        glUniformMatrix4fv(glGetUniformLocation(g.sky, "uInverseViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(glm::inverse(viewProj)));
+        glUniform3fv(glGetUniformLocation(g.sky, "uSkyTop"), 1, glm::value_ptr(rs.skyTopColor));
+        glUniform3fv(glGetUniformLocation(g.sky, "uHorizon"), 1, glm::value_ptr(rs.fogColor));
+        glUniform3fv(glGetUniformLocation(g.sky, "uGround"), 1, glm::value_ptr(rs.fogColor * 0.85f));
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        m_stats.drawCalls++;
+        glDepthMask(GL_TRUE);
     }
 
     // Particles and transparent meshes, far to near.
