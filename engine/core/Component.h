@@ -72,7 +72,7 @@ public:
     // When a renderer on this object enters or leaves the view of any camera (after LateUpdate).
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
-    // After rendering, for immediate-mode UI (see engine/ui ImmediateGui).
+    // After rendering, for immediate-mode UI (see engine/ui/Gui.h).
     virtual void OnGUI() {}
     // When the application quits, before any object is destroyed.
     virtual void OnApplicationQuit() {}

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/app/LoadSceneState.h"
 #include "game/app/LoadingProgressBar.h"
+#include "game/content/LoadingScreen.h"
 #include "game/app/MainState.h"
 #include "game/app/ShopState.h"
 #include "game/app/StartState.h"
@@ -47,14 +48,6 @@ engine::SceneObject* BuildStates(engine::Engine& e) {
     return root;
 }
 
-// The shared loading screen; its look (a full-screen panel with the title and a drawn bar) comes
-// with the UI toolkit.
-engine::SceneObject* BuildLoadingScreen(engine::Engine& e) {
-    engine::SceneObject* canvas = e.CreateObject("LoadingScreenCanvas");
-    e.CreateObject("LoadingProgressBar", canvas->transform())->AddComponent<LoadingProgressBar>();
-    return canvas;
-}
-
 }  // namespace
 
 void RegisterAppTemplates() {
@@ -65,7 +58,7 @@ void RegisterAppTemplates() {
     StateRegistry::Register<LoadSceneState>();
     StateRegistry::Register<WaitGOState>();
     engine::Resources::RegisterTemplate(STATES_TEMPLATE, BuildStates);
-    engine::Resources::RegisterTemplate(States::loadingScreenPrefabPath, BuildLoadingScreen);
+    engine::Resources::RegisterTemplate(States::loadingScreenPrefabPath, BuildLoadingScreenCanvas);
 }
 
 void RegisterAppScenes() {
