@@ -2,6 +2,10 @@
 //
 //   zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] [--assets DIR]
 //          [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]
+//   zracer --check-data [FILE]      validates a design file (the shipped one by default)
+//
+// The profile (a SQLite preference store) and the log file zracer.log live in the user data
+// folder: --data-dir, else $XDG_DATA_HOME/ZRacer/ZRacer (~/.local/share/ZRacer/ZRacer).
 //
 // Windowed (the default): an SDL window (portrait 540x960 unless --size), resizable and high-DPI
 // aware, with the 3D renderer and the UI; the mouse is the finger. Frames are paced by vsync and
@@ -31,11 +35,14 @@
 #include "engine/core/Resources.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/DesktopServices.h"
+#include "engine/platform/SqlitePrefsStore.h"
+#include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderGallery.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiGallery.h"
 #include "game/content/Content.h"
+#include "game/data/DataCheck.h"
 
 namespace {
 
@@ -51,6 +58,8 @@ struct Options {
     bool safeArea = false;
     bool vsync = true;
     std::string screenshot;
+    bool checkData = false;
+    std::string checkDataFile;  // empty: the shipped design file
 };
 
 template <class T>
@@ -63,7 +72,8 @@ int Usage(const char* problem) {
     std::fprintf(stderr, "zracer: %s\n", problem);
     std::fprintf(stderr,
                  "usage: zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] "
-                 "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n");
+                 "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n"
+                 "       zracer --check-data [FILE]\n");
     return 2;
 }
 
@@ -75,6 +85,8 @@ void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
     services.headlessHeight = opt.height;
     if (opt.safeArea) services.safeArea = engine::NOTCH_INSETS;
     engine::InstallDesktopServices(engine, services);
+    // The profile and the device settings live in the preference store under the user data folder.
+    engine.services().Set<engine::IPrefsStore>(engine::SqlitePrefsStore::OpenDefault());
     engine::InputSystem::Install(engine, pollSdl);
     engine::RenderSystem::Install(engine);
 }
@@ -215,11 +227,18 @@ int main(int argc, char** argv) {
         } else if (a == "--screenshot") {
             if (!value(v)) return Usage("--screenshot needs a file");
             opt.screenshot = v;
+        } else if (a == "--check-data") {
+            opt.checkData = true;
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) opt.checkDataFile = args[++i];
         } else {
             return Usage(("unknown option " + std::string(a)).c_str());
         }
     }
     if (!opt.assets.empty()) engine::Resources::SetAssetsRoot(opt.assets);
+    if (opt.checkData) return game::RunDataCheck(opt.checkDataFile);
+    // The user data folder holds the preference store and the log file.
+    if (!opt.dataDir.empty()) engine::SetUserDataFolder(opt.dataDir);
+    engine::log::InitFile(engine::UserDataFolder() / "zracer.log");
     if (opt.headless && !opt.screenshot.empty())
         return Usage("--screenshot needs the renderer; drop --headless");
     return opt.headless ? RunHeadless(opt) : RunWindowed(opt);
