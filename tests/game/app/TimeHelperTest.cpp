@@ -182,7 +182,8 @@ TEST_F(TimeHelperTest, ThreadPoolJobDeliversItsResultOnTheMainThread) {
     // A job that fails is logged on its pool thread; nothing is delivered and the pool goes on.
     TimeHelper::RunInThreadPool<int>([]() -> int { throw std::runtime_error("job failed"); },
                                      [&](int) { result = -1; });
-    for (int i = 0; i < 500 && result != 42; ++i) {
+    // The two jobs may run on different workers in either order: wait for both.
+    for (int i = 0; i < 2000 && (result != 42 || !Logged("job failed")); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Frame();
     }

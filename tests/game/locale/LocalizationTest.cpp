@@ -1,6 +1,7 @@
 // Language choice, table loading with its fallbacks, key lookup, Turkish upper-casing and the safe
 // formatter.
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -36,7 +37,7 @@ protected:
     }
     // A separate assets folder with the given locale tables (file name -> text).
     fs::path Assets(const std::map<std::string, std::string>& tables) {
-        const fs::path root = fs::path(testing::TempDir()) / ("zr_locale_" + std::to_string(++s_folder));
+        const fs::path root = fs::path(testing::TempDir()) / ("zr_locale_" + std::to_string(::getpid()) + "_" + std::to_string(++s_folder));
         fs::remove_all(root);
         fs::create_directories(root / "DB/GDDocsImport");
         for (const auto& [name, text] : tables) std::ofstream(root / "DB/GDDocsImport" / name) << text;
