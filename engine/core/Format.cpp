@@ -221,12 +221,12 @@ void WalkSection(std::string_view section, Emit&& emit) {
     }
 }
 
-std::vector<std::string_view> SplitSections(std::string_view spec) {
+std::vector<std::string_view> SplitSections(std::string_view fmtText) {
     std::vector<std::string_view> sections;
     std::size_t start = 0;
     char quote = 0;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        const char c = spec[i];
+    for (std::size_t i = 0; i < fmtText.size(); ++i) {
+        const char c = fmtText[i];
         if (quote) {
             if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
@@ -234,11 +234,11 @@ std::vector<std::string_view> SplitSections(std::string_view spec) {
         } else if (c == '\\') {
             ++i;
         } else if (c == ';' && sections.size() < 2) {
-            sections.push_back(spec.substr(start, i - start));
+            sections.push_back(fmtText.substr(start, i - start));
             start = i + 1;
         }
     }
-    sections.push_back(spec.substr(start));
+    sections.push_back(fmtText.substr(start));
     return sections;
 }
 
@@ -337,8 +337,8 @@ std::string ApplySection(DecimalNumber n, std::string_view section, bool showSig
     return out;
 }
 
-std::string FormatCustom(DecimalNumber n, std::string_view spec) {
-    const std::vector<std::string_view> sections = SplitSections(spec);
+std::string FormatCustom(DecimalNumber n, std::string_view fmtText) {
+    const std::vector<std::string_view> sections = SplitSections(fmtText);
     const bool hasZeroSection = sections.size() >= 3 && !sections[2].empty();
     std::size_t use = 0;
     if (n.negative && !n.digits.empty() && sections.size() >= 2 && !sections[1].empty()) use = 1;
@@ -365,17 +365,17 @@ struct Standard {
 };
 
 // A standard format is one letter and up to two digits of precision; anything else is custom.
-bool ParseStandard(std::string_view spec, Standard& out) {
-    if (spec.empty() || !((spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= 'a' && spec[0] <= 'z')))
+bool ParseStandard(std::string_view fmtText, Standard& out) {
+    if (fmtText.empty() || !((fmtText[0] >= 'A' && fmtText[0] <= 'Z') || (fmtText[0] >= 'a' && fmtText[0] <= 'z')))
         return false;
     int precision = -1;
-    for (std::size_t i = 1; i < spec.size(); ++i) {
-        if (spec[i] < '0' || spec[i] > '9') return false;
-        if (i > 9) Fail(spec, "precision too large");
-        precision = (precision < 0 ? 0 : precision * 10) + (spec[i] - '0');
+    for (std::size_t i = 1; i < fmtText.size(); ++i) {
+        if (fmtText[i] < '0' || fmtText[i] > '9') return false;
+        if (i > 9) Fail(fmtText, "precision too large");
+        precision = (precision < 0 ? 0 : precision * 10) + (fmtText[i] - '0');
     }
-    if (precision > MAX_FORMAT_PRECISION) Fail(spec, "precision above the limit of 99");
-    out.letter = spec[0];
+    if (precision > MAX_FORMAT_PRECISION) Fail(fmtText, "precision above the limit of 99");
+    out.letter = fmtText[0];
     out.precision = precision;
     return true;
 }
@@ -427,10 +427,10 @@ bool FormatCommon(DecimalNumber n, Standard f, std::string& out) {
     }
 }
 
-std::string FormatInteger(std::uint64_t magnitude, bool negative, std::string_view spec) {
+std::string FormatInteger(std::uint64_t magnitude, bool negative, std::string_view fmtText) {
     Standard f;
-    if (spec.empty()) return (negative ? "-" : "") + std::to_string(magnitude);
-    if (!ParseStandard(spec, f)) return FormatCustom(FromInteger(magnitude, negative), spec);
+    if (fmtText.empty()) return (negative ? "-" : "") + std::to_string(magnitude);
+    if (!ParseStandard(fmtText, f)) return FormatCustom(FromInteger(magnitude, negative), fmtText);
     std::string out;
     switch (f.letter) {
         case 'D':
@@ -469,20 +469,20 @@ std::string FormatInteger(std::uint64_t magnitude, bool negative, std::string_vi
         }
         default:
             if (FormatCommon(FromInteger(magnitude, negative), f, out)) return out;
-            Fail(spec, "unknown format letter");
+            Fail(fmtText, "unknown format letter");
     }
 }
 
 template <class F>
-std::string FormatFloating(F v, std::string_view spec) {
+std::string FormatFloating(F v, std::string_view fmtText) {
     constexpr bool isFloat = std::is_same_v<F, float>;
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
     Standard f{'G', -1};
-    if (!spec.empty() && !ParseStandard(spec, f)) {
+    if (!fmtText.empty() && !ParseStandard(fmtText, f)) {
         DecimalNumber n = ExactDigits(static_cast<double>(v));
         RoundAt(n, isFloat ? FLOAT_CUSTOM_DIGITS : DOUBLE_CUSTOM_DIGITS);
-        return FormatCustom(n, spec);
+        return FormatCustom(n, fmtText);
     }
     std::string out;
     switch (f.letter) {
@@ -508,10 +508,10 @@ std::string FormatFloating(F v, std::string_view spec) {
         case 'd':
         case 'X':
         case 'x':
-            Fail(spec, "this format is for integers only");
+            Fail(fmtText, "this format is for integers only");
         default:
             if (FormatCommon(ExactDigits(static_cast<double>(v)), f, out)) return out;
-            Fail(spec, "unknown format letter");
+            Fail(fmtText, "unknown format letter");
     }
 }
 
@@ -527,7 +527,7 @@ std::string FormatValue(const FormatArg& arg) {
     return FormatValue(arg, {});
 }
 
-std::string FormatValue(const FormatArg& arg, std::string_view spec) {
+std::string FormatValue(const FormatArg& arg, std::string_view fmtText) {
     return std::visit(
         [&](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
@@ -536,11 +536,11 @@ std::string FormatValue(const FormatArg& arg, std::string_view spec) {
             else if constexpr (std::is_same_v<T, std::string>)
                 return v;
             else if constexpr (std::is_same_v<T, std::int64_t>)
-                return FormatInteger(Magnitude(v), v < 0, spec);
+                return FormatInteger(Magnitude(v), v < 0, fmtText);
             else if constexpr (std::is_same_v<T, std::uint64_t>)
-                return FormatInteger(v, false, spec);
+                return FormatInteger(v, false, fmtText);
             else
-                return FormatFloating(v, spec);
+                return FormatFloating(v, fmtText);
         },
         arg.value());
 }
@@ -602,14 +602,14 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
             width = readNumber(i, "width");
             skipSpaces(i);
         }
-        std::string_view spec;
+        std::string_view fmtText;
         if (i < size && format[i] == ':') {
             const std::size_t start = ++i;
             while (i < size && format[i] != '}') {
                 if (format[i] == '{') Fail(format, "'{' inside a format item");
                 ++i;
             }
-            spec = format.substr(start, i - start);
+            fmtText = format.substr(start, i - start);
         }
         if (i >= size || format[i] != '}') Fail(format, "format item not closed with '}'");
         ++i;
@@ -617,7 +617,7 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
             Fail(format, "argument {" + std::to_string(index) + "} is missing (" +
                              std::to_string(args.size()) + " given)");
         }
-        std::string text = FormatValue(args[index], spec);
+        std::string text = FormatValue(args[index], fmtText);
         const int pad = width - CodePoints(text);
         if (pad > 0 && !leftAlign) out.append(pad, ' ');
         out += text;

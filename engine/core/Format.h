@@ -89,6 +89,6 @@ std::string Format(std::string_view format, A&&... args) {
 // One value in the default form ("12.5", "3", "True", text as is).
 std::string FormatValue(const FormatArg& arg);
 // One value with the format part of a format item ("f0", "000", "N2", ...). Throws FormatError.
-std::string FormatValue(const FormatArg& arg, std::string_view spec);
+std::string FormatValue(const FormatArg& arg, std::string_view fmtText);
 
 }  // namespace engine
