@@ -75,6 +75,7 @@ Engine::~Engine() {
     for (auto& o : m_objects)
         if (!o->parentObject()) roots.push_back(o.get());
     for (SceneObject* r : roots) DestroyNow(r);
+    ReleaseDestroyed();
     m_tasks->Clear();
     m_objects.clear();
     m_services.Clear();
@@ -393,12 +394,18 @@ void Engine::DestroyNow(SceneObject* object) {
     for (SceneObject* o : subtree)
         for (auto& c : o->m_components) Retire(c.get());
     object->m_transform->DetachFromParent();
+    m_releasePending.insert(subtree.begin(), subtree.end());
+}
+
+void Engine::ReleaseDestroyed() {
+    // Frames of stopped tasks go first: their owners are still alive here.
     m_tasks->ReleaseFinished();
-    std::unordered_set<SceneObject*> doomed(subtree.begin(), subtree.end());
-    std::erase_if(m_destroyObjects, [object](const Ref<SceneObject>& r) { return r.Get() == object; });
+    if (m_releasePending.empty()) return;
+    std::erase_if(m_destroyObjects, [&](const Ref<SceneObject>& r) { return m_releasePending.contains(r.Get()); });
     // A destroyed object's components might still sit in the destroy-components queue.
-    std::erase_if(m_destroyComponents, [&](Component* c) { return doomed.contains(c->m_object); });
-    std::erase_if(m_objects, [&](const std::unique_ptr<SceneObject>& p) { return doomed.contains(p.get()); });
+    std::erase_if(m_destroyComponents, [&](Component* c) { return m_releasePending.contains(c->m_object); });
+    std::erase_if(m_objects, [&](const std::unique_ptr<SceneObject>& p) { return m_releasePending.contains(p.get()); });
+    m_releasePending.clear();
 }
 
 void Engine::EndOfFrame() {
@@ -417,9 +424,9 @@ void Engine::EndOfFrame() {
         }
         auto objects = std::exchange(m_destroyObjects, {});
         for (auto& ref : objects)
-            if (SceneObject* o = ref.Get()) DestroyNow(o);
+            if (SceneObject* o = ref.Get(); o && !m_releasePending.contains(o)) DestroyNow(o);
     }
-    m_tasks->ReleaseFinished();
+    ReleaseDestroyed();
     for (auto* s : std::vector<EngineSystem*>(m_systems)) s->OnEndOfFrame();
     m_scenes->EndOfFrame();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -55,7 +56,7 @@ public:
     virtual void OnRender() {}
     // After OnGUI; immediate-mode drawing ends here.
     virtual void OnAfterGUI() {}
-    // Before destroyed objects are released (their components already got OnDestroy).
+    // At the end of the frame, after destroyed objects were released and before a scene switch.
     virtual void OnEndOfFrame() {}
 };
 
@@ -175,8 +176,10 @@ private:
     void RunStarts();
     void RunHook(std::vector<Component*>& list, std::uint8_t hook);
     void EndOfFrame();
+    // Runs the destroy hooks of an object's subtree at once; the objects are released (and their
+    // Refs read null) by the next ReleaseDestroyed, in one pass for the whole frame.
+    void DestroyNow(SceneObject* object);
     void ReleaseDestroyed();
-    void DestroyNow(SceneObject* object);  // for scene switches
     void FlushConstruction();
     void Retire(Component* c);
     void SetPhase(FramePhase p) { m_phase = p; }
@@ -196,6 +199,7 @@ private:
     std::vector<Component*> m_startQueue;
     std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Component*> m_destroyComponents;
+    std::unordered_set<SceneObject*> m_releasePending;
     int m_constructionDepth = 0;
     std::vector<Ref<SceneObject>> m_constructed;
     bool m_quitRequested = false;

@@ -84,6 +84,7 @@ void SceneManager::Switch(const std::string& name) {
     for (auto& o : m_engine.objects())
         if (!o->parentObject() && o->scene() == old) doomed.push_back(o.get());
     for (SceneObject* o : doomed) m_engine.DestroyNow(o);
+    m_engine.ReleaseDestroyed();
     m_active->m_loaded = false;
     m_retired.push_back(std::move(m_active));
     m_active = std::make_unique<Scene>(name);

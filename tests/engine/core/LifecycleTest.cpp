@@ -220,3 +220,24 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTimeWithACap) {
     EXPECT_EQ(c->fixed, 5 + E().time().maxFixedStepsPerFrame);
     EXPECT_NEAR(Time::deltaTime(), 1.0f / 3.0f, 1e-6);
 }
+
+TEST_F(LifecycleTest, DestroysRequestedFromOnDestroyRunEachHookOnce) {
+    // X and Y go in the same frame; X's OnDestroy also destroys a component of Y, which Y's own
+    // teardown then handles: that component gets its destroy hooks once.
+    struct Chain : Component {
+        SceneObject* other = nullptr;
+        void OnDestroy() override { Engine::Get().Destroy(other->GetComponent<Recorder>()); }
+    };
+    auto* x = E().CreateObject("x");
+    auto* y = E().CreateObject("y");
+    y->AddComponent<Recorder>("y");
+    x->AddComponent<Chain>()->other = y;
+    Frame();
+    g_trace.clear();
+    E().Destroy(x);
+    E().Destroy(y);
+    Frame();
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "y.OnDestroy"), 1);
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "y.OnDisable"), 1);
+    EXPECT_EQ(E().Find("y"), nullptr);
+}
