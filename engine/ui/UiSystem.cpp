@@ -130,27 +130,32 @@ void UiSystem::Visit(Transform* t, DrawList* list, float scale) {
     }
 }
 
+template <class F>
+void UiSystem::ForEachHit(glm::vec2 p, F&& hit) const {
+    for (auto it = m_targets.rbegin(); it != m_targets.rend(); ++it) {
+        Graphic* g = it->graphic.Get();
+        if (!g || (it->clipped && !it->clip.Contains(p)) || !g->isActiveAndEnabled()) continue;
+        RectTransform* rt = g->rectTransform();
+        if (rt && rt->ContainsScreenPoint(p) && !hit(g)) return;
+    }
+}
+
 std::vector<Graphic*> UiSystem::RaycastAll(glm::vec2 p) const {
     std::vector<Graphic*> hits;
-    for (auto it = m_targets.rbegin(); it != m_targets.rend(); ++it) {
-        Graphic* g = it->graphic;
-        if (it->clipped && !it->clip.Contains(p)) continue;
-        if (!g->isActiveAndEnabled()) continue;
-        RectTransform* rt = g->rectTransform();
-        if (rt && rt->ContainsScreenPoint(p)) hits.push_back(g);
-    }
+    ForEachHit(p, [&](Graphic* g) {
+        hits.push_back(g);
+        return true;
+    });
     return hits;
 }
 
 SceneObject* UiSystem::Raycast(glm::vec2 p) const {
-    for (auto it = m_targets.rbegin(); it != m_targets.rend(); ++it) {
-        Graphic* g = it->graphic;
-        if (it->clipped && !it->clip.Contains(p)) continue;
-        if (!g->isActiveAndEnabled()) continue;
-        RectTransform* rt = g->rectTransform();
-        if (rt && rt->ContainsScreenPoint(p)) return g->gameObject();
-    }
-    return nullptr;
+    SceneObject* top = nullptr;
+    ForEachHit(p, [&](Graphic* g) {
+        top = g->gameObject();
+        return false;
+    });
+    return top;
 }
 
 void UiSystem::OnInput() {

@@ -82,12 +82,18 @@ public:
     std::uint64_t& guiActiveId() { return m_guiActive; }
 
 private:
+    // A raycast target of the last layout. Held by Ref: the list outlives the frame, and objects
+    // destroyed after the render layout (in OnGUI, or with the scene at the end of the frame) are
+    // released before the next layout rebuilds it.
     struct Target {
-        Graphic* graphic;
+        Ref<Graphic> graphic;
         Rect clip;
         bool clipped;
     };
     void Visit(Transform* t, DrawList* list, float scale);
+    // Calls `hit` for each target under the point, topmost first, until it returns false.
+    template <class F>
+    void ForEachHit(glm::vec2 screenPoint, F&& hit) const;
     std::vector<Canvas*> SortedRoots() const;
 
     std::vector<Canvas*> m_canvases;

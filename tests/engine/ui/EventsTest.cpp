@@ -345,3 +345,29 @@ TEST_F(EventsTest, TextCacheEvictsOnlyRastersNoTextHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::ui;
+
+// Destroys its target in OnGUI: after the render layout, so the object goes at the end of the
+// frame while the last layout's hit list still names it.
+class LateDestroyer : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> target;
+    void OnGUI() override {
+        if (target) engine::Engine::Get().Destroy(target.Get());
+    }
+};
+
+TEST_F(EventsTest, ObjectsDestroyedAfterTheLastLayoutAreNeverHit) {
+    Image* img = CreateImage(root(), "Doomed", nullptr, glm::vec4(1.0f), {300, 300});
+    Frame();
+    ASSERT_EQ(m_ui->Raycast({540, 960}), img->gameObject());
+    m_engine->CreateObject("Destroyer")->AddComponent<LateDestroyer>()->target = img->gameObject();
+    Frame();
+    EXPECT_EQ(m_ui->Raycast({540, 960}), nullptr);
+    EXPECT_TRUE(m_ui->RaycastAll({540, 960}).empty());
+}
+
+}  // namespace
