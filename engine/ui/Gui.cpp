@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextCache.h"
 #include "engine/ui/Theme.h"
@@ -64,11 +65,12 @@ void DrawLabel(UiSystem& ui, const Rect& r, const std::string& text) {
 
 bool GUI::Button(const GuiRect& rect, const std::string& label) {
     UiSystem* ui = UiSystem::Current();
-    if (!ui) return false;
+    if (!ui || Engine::Get().phase() != FramePhase::GUI) return false;
     const Rect r = ToScreen(*ui, rect);
-    const std::uint64_t id = std::hash<std::string>()(label) ^
-                             (static_cast<std::uint64_t>(rect.x) * 73856093u) ^
-                             (static_cast<std::uint64_t>(rect.y) * 19349663u);
+    // The button's identity from frame to frame: its label and where it sits (any coordinates,
+    // negative or off screen included).
+    const std::uint64_t id = std::hash<std::string>()(label) ^ (std::hash<float>()(rect.x) * 73856093u) ^
+                             (std::hash<float>()(rect.y) * 19349663u);
     const auto& p = ui->guiPointer();
     std::uint64_t& active = ui->guiActiveId();
     const bool over = r.Contains(p.position);
@@ -86,7 +88,8 @@ bool GUI::Button(const GuiRect& rect, const std::string& label) {
 }
 
 void GUI::Label(const GuiRect& rect, const std::string& text) {
-    if (UiSystem* ui = UiSystem::Current()) DrawLabel(*ui, ToScreen(*ui, rect), text);
+    UiSystem* ui = UiSystem::Current();
+    if (ui && Engine::Get().phase() == FramePhase::GUI) DrawLabel(*ui, ToScreen(*ui, rect), text);
 }
 
 }  // namespace engine::ui

@@ -277,6 +277,34 @@ TEST_F(EventsTest, ImmediateButtonReportsAPressReleasedInsideItOnce) {
     EXPECT_EQ(user->presses, 1);
 }
 
+// Called from Update the button is inert; in OnGUI it works even partly off the screen's left edge.
+class OffPhaseGuiUser : public engine::Component {
+public:
+    int presses = 0;
+    void Update() override {
+        if (GUI::Button({50, 100, 200, 100}, "EARLY")) ++presses;
+    }
+};
+class EdgeGuiUser : public engine::Component {
+public:
+    int presses = 0;
+    void OnGUI() override {
+        if (GUI::Button({-100, 100, 400, 100}, "EDGE")) ++presses;
+    }
+};
+
+TEST_F(EventsTest, ImmediateButtonWorksOnlyInOnGuiAndAtAnyPosition) {
+    auto* early = m_engine->CreateObject("Early")->AddComponent<OffPhaseGuiUser>();
+    Frame();
+    Tap({150, 1770});
+    EXPECT_EQ(early->presses, 0);
+    auto* edge = m_engine->CreateObject("Edge")->AddComponent<EdgeGuiUser>();
+    Frame();
+    Tap({150, 1770});
+    EXPECT_EQ(edge->presses, 1);
+    EXPECT_EQ(early->presses, 0);
+}
+
 // The real path: touches fed to the engine's input system reach the buttons.
 TEST_F(EventsTest, TouchesFromTheInputSystemClickButtons) {
     auto& input = engine::InputSystem::Install(*m_engine, false);
