@@ -34,6 +34,8 @@ void Slider::SetValueWithoutNotify(float v) {
 }
 
 void Slider::Set(float v, bool notify) {
+    // A NaN (say 0/0 from a caller's ratio) would stick and reach every listener; keep the value.
+    if (std::isnan(v)) return;
     const float c = Clamp(v);
     const bool changed = c != m_value;
     m_value = c;
@@ -93,6 +95,7 @@ void Scrollbar::SetValueWithoutNotify(float v) {
 }
 
 void Scrollbar::Set(float v, bool notify) {
+    if (std::isnan(v)) return;  // as for the slider: keep the last value
     v = std::clamp(v, 0.0f, 1.0f);
     if (numberOfSteps > 1) v = std::round(v * (numberOfSteps - 1)) / (numberOfSteps - 1);
     const bool changed = v != m_value;
@@ -102,6 +105,7 @@ void Scrollbar::Set(float v, bool notify) {
 }
 
 void Scrollbar::SetSize(float s) {
+    if (std::isnan(s)) return;
     m_size = std::clamp(s, 0.0f, 1.0f);
     UpdateVisuals();
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -252,6 +253,7 @@ Scrollbar* CreateScrollbar(Transform* parent, const std::string& name, glm::vec2
 }
 
 void ProgressBar::SetProgress(float t) {
+    if (std::isnan(t)) return;  // keeps the last progress rather than a NaN-sized fill
     m_progress = std::clamp(t, 0.0f, 1.0f);
     if (RectTransform* f = fill.Get()) f->SetAnchorMax({m_progress, 1.0f});
 }

@@ -1,5 +1,7 @@
 // Hit-testing, clicks, drags, sliders, scrollbars and scroll inertia through the scripted pointer.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
@@ -229,6 +231,36 @@ TEST_F(EventsTest, SliderAndScrollbarReportChangesOnlyWhenTheValueMoves) {
     const glm::vec2 handle = GetRect(bar->handleRect->gameObject())->screenRect().center();
     Drag(handle, handle - glm::vec2(600, 0), 4);
     EXPECT_FLOAT_EQ(bar->value(), 0.0f);
+}
+
+// A NaN (a 0/0 ratio from a caller) leaves every control's value, its event and its layout alone.
+TEST_F(EventsTest, ControlsIgnoreNotANumber) {
+    const float nan = std::nanf("");
+    Slider* slider = CreateSlider(root(), "Slider", {500, 60});
+    Scrollbar* bar = CreateScrollbar(root(), "Bar", {600, 40});
+    ProgressBar* progress = CreateProgressBar(root(), "Progress", {600, 40}, glm::vec4(1.0f));
+    slider->SetValue(0.4f);
+    bar->SetValue(0.6f);
+    bar->SetSize(0.3f);
+    progress->SetProgress(0.7f);
+    int events = 0;
+    slider->onValueChanged.Add(&events, [&events](float) { ++events; });
+    bar->onValueChanged.Add(&events, [&events](float) { ++events; });
+
+    slider->SetValue(nan);
+    bar->SetValue(nan);
+    bar->SetSize(nan);
+    progress->SetProgress(nan);
+    Frame();
+    EXPECT_EQ(events, 0);
+    EXPECT_FLOAT_EQ(slider->value(), 0.4f);
+    EXPECT_FLOAT_EQ(bar->value(), 0.6f);
+    EXPECT_FLOAT_EQ(bar->size(), 0.3f);
+    EXPECT_FLOAT_EQ(progress->progress(), 0.7f);
+    for (RectTransform* rt : {slider->handleRect.Get(), bar->handleRect.Get(), progress->fill.Get()}) {
+        const Rect r = rt->screenRect();
+        EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.width)) << rt->gameObject()->name();
+    }
 }
 
 TEST_F(EventsTest, PointerDownReceiverFiresOnTouchDown) {
