@@ -53,14 +53,17 @@ RectTransform* LayoutGroup::rectTransform() const {
     return GetRect(gameObject());
 }
 
-float HorizontalOrVerticalLayoutGroup::MinSize(Axis axis) const {
+float HorizontalOrVerticalLayoutGroup::ChildrenSize(Axis axis,
+                                                    float (*childSize)(RectTransform*, Axis)) const {
+    // Along the group's axis the children add up (with spacing between them); across it the
+    // largest child counts. The padding on that axis comes on top.
     const bool along = (axis == Axis::Vertical) == m_vertical;
-    float total = axis == Axis::Horizontal ? padding.horizontal() : padding.vertical();
+    const float total = axis == Axis::Horizontal ? padding.horizontal() : padding.vertical();
     float acc = 0.0f;
     int n = 0;
     for (Transform* t : transform()->children()) {
         if (!InLayout(t)) continue;
-        const float s = LayoutMinSize(static_cast<RectTransform*>(t), axis);
+        const float s = childSize(static_cast<RectTransform*>(t), axis);
         acc = along ? acc + s : std::max(acc, s);
         ++n;
     }
@@ -68,19 +71,12 @@ float HorizontalOrVerticalLayoutGroup::MinSize(Axis axis) const {
     return total + acc;
 }
 
+float HorizontalOrVerticalLayoutGroup::MinSize(Axis axis) const {
+    return ChildrenSize(axis, &LayoutMinSize);
+}
+
 float HorizontalOrVerticalLayoutGroup::PreferredSize(Axis axis) const {
-    const bool along = (axis == Axis::Vertical) == m_vertical;
-    float total = axis == Axis::Horizontal ? padding.horizontal() : padding.vertical();
-    float acc = 0.0f;
-    int n = 0;
-    for (Transform* t : transform()->children()) {
-        if (!InLayout(t)) continue;
-        const float s = LayoutPreferredSize(static_cast<RectTransform*>(t), axis);
-        acc = along ? acc + s : std::max(acc, s);
-        ++n;
-    }
-    if (along && n > 1) acc += spacing * (n - 1);
-    return total + acc;
+    return ChildrenSize(axis, &LayoutPreferredSize);
 }
 
 void HorizontalOrVerticalLayoutGroup::ApplyLayout() {

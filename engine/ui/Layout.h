@@ -60,6 +60,8 @@ protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_vertical(vertical) {}
 
 private:
+    // The group's size along an axis from each child's min or preferred size.
+    float ChildrenSize(Axis axis, float (*childSize)(RectTransform*, Axis)) const;
     bool m_vertical;
 };
 
