@@ -12,6 +12,7 @@
 namespace engine::ui {
 
 void LoadingScreenLook::SetProgress(float progress) {
+    if (std::isnan(progress)) return;  // keeps the last bar and percentage (NaN has no percent)
     m_progress = std::clamp(progress, 0.0f, 1.0f);
     if (ProgressBar* b = bar.Get()) b->SetProgress(m_progress);
     if (Text* t = percentText.Get())

@@ -8,6 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LoadingScreenLook.h"
 #include "engine/ui/TextCache.h"
 
 namespace {
@@ -243,6 +244,8 @@ TEST_F(EventsTest, ControlsIgnoreNotANumber) {
     bar->SetValue(0.6f);
     bar->SetSize(0.3f);
     progress->SetProgress(0.7f);
+    LoadingScreenLook* look = BuildLoadingScreenLook(nullptr, "ZRacer");
+    look->SetProgress(0.25f);
     int events = 0;
     slider->onValueChanged.Add(&events, [&events](float) { ++events; });
     bar->onValueChanged.Add(&events, [&events](float) { ++events; });
@@ -251,12 +254,15 @@ TEST_F(EventsTest, ControlsIgnoreNotANumber) {
     bar->SetValue(nan);
     bar->SetSize(nan);
     progress->SetProgress(nan);
+    look->SetProgress(nan);
     Frame();
     EXPECT_EQ(events, 0);
     EXPECT_FLOAT_EQ(slider->value(), 0.4f);
     EXPECT_FLOAT_EQ(bar->value(), 0.6f);
     EXPECT_FLOAT_EQ(bar->size(), 0.3f);
     EXPECT_FLOAT_EQ(progress->progress(), 0.7f);
+    EXPECT_FLOAT_EQ(look->progress(), 0.25f);
+    EXPECT_EQ(look->percentText->text(), "25%");
     for (RectTransform* rt : {slider->handleRect.Get(), bar->handleRect.Get(), progress->fill.Get()}) {
         const Rect r = rt->screenRect();
         EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.width)) << rt->gameObject()->name();
