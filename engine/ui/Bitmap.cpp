@@ -3,8 +3,6 @@
 #include <SDL2/SDL_video.h>
 #include <epoxy/gl.h>
 
-#include "engine/core/Log.h"
-
 namespace engine::ui {
 
 Bitmap::Bitmap(int width, int height)
@@ -28,10 +26,7 @@ std::uint32_t Bitmap::EnsureTexture() {
     void* ctx = SDL_GL_GetCurrentContext();
     if (!ctx) return 0;
     if (m_glId && m_context == ctx) return m_glId;
-    if (m_pixels.empty()) {
-        log::Error("UI bitmap lost its pixels before it could be uploaded to a new GL context");
-        return 0;
-    }
+    if (m_pixels.empty()) return 0;  // an empty bitmap: nothing to upload
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -45,10 +40,6 @@ std::uint32_t Bitmap::EnsureTexture() {
     glGenerateMipmap(GL_TEXTURE_2D);
     m_glId = id;
     m_context = ctx;
-    if (!m_keepPixels) {
-        m_pixels.clear();
-        m_pixels.shrink_to_fit();
-    }
     return m_glId;
 }
 

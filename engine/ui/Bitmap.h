@@ -24,10 +24,9 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return m_pixels; }
     glm::vec4 At(int x, int y) const;  // 0..1 per channel
 
-    // The GL texture name for the current context (uploading it first); 0 without a context.
+    // The GL texture name for the current context (uploading it first); 0 without a context. The
+    // CPU copy stays, so a new context (a test's fresh window) gets the texture again.
     std::uint32_t EnsureTexture();
-    // Drops the CPU copy once uploaded (large text rasters); the bitmap can no longer re-upload.
-    void SetKeepPixels(bool keep) { m_keepPixels = keep; }
 
 private:
     int m_width;
@@ -35,7 +34,6 @@ private:
     std::vector<std::uint8_t> m_pixels;
     std::uint32_t m_glId = 0;
     void* m_context = nullptr;  // the GL context the texture belongs to
-    bool m_keepPixels = true;
 };
 
 using BitmapPtr = std::shared_ptr<Bitmap>;

@@ -69,11 +69,6 @@ glm::ivec2 TextCache::Measure(const std::string& text, int pixelSize, bool bold)
     return {w, h};
 }
 
-int TextCache::LineHeight(int pixelSize, bool bold) {
-    TTF_Font* f = Font(std::max(pixelSize, 1), bold);
-    return f ? TTF_FontLineSkip(f) : 0;
-}
-
 TextRasterPtr TextCache::Render(const TextKey& key) {
     if (auto it = m_entries.find(key); it != m_entries.end()) {
         ++m_hits;

@@ -50,7 +50,6 @@ public:
     TextRasterPtr Render(const TextKey& key);
     // The size of one unwrapped line in pixels (no rendering).
     glm::ivec2 Measure(const std::string& text, int pixelSize, bool bold);
-    int LineHeight(int pixelSize, bool bold);
 
     std::uint64_t renders() const { return m_renders; }
     std::uint64_t hits() const { return m_hits; }
