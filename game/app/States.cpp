@@ -299,6 +299,9 @@ void States::PushStateImpl(const std::type_info& type) {
 void States::PopStateImpl() {
     CheckAndSetGuard();
     GuardReset reset{state_changing};
+    // The root has no parent to resume: flushing it would leave the machine without a current
+    // state, so a pop with only the root on the stack is refused and changes nothing.
+    if (!m_current->parent()) throw StateMachineError("Cannot Pop " + m_current->ToString());
     FlushTopState();
     SetStateActive(m_current, true, true);
     SetCurrentTagName(m_current, true);

@@ -49,7 +49,8 @@ public:
         PushState(typeid(T));
     }
     static void PushState(const std::type_info& type);
-    // Leave the current state and resume its parent. Never with only the root on the stack.
+    // Leave the current state and resume its parent. With only the root on the stack it raises
+    // "Cannot Pop <root>" and changes nothing.
     static void Pop();
     // Re-enter the current state if it is of class T (OnExit, OnEnter); whether it did.
     template <class T>

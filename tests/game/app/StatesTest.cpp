@@ -94,6 +94,19 @@ TEST_F(StatesTest, UnknownStartStateIsLoggedAndMachineStaysAtRoot) {
     EXPECT_TRUE(Logged("Root not allowed to be current!"));
 }
 
+TEST_F(StatesTest, PopWithOnlyTheRootIsRefusedAndKeepsTheRootCurrent) {
+    Boot("NoSuchState");
+    States* s = States::instance();
+    EXPECT_EQ(Message([] { States::Pop(); }), "Cannot Pop RootState (RootState)");
+    EXPECT_EQ(States::current(), s->root());
+    EXPECT_TRUE(s->root()->gameObject()->activeSelf());
+    EXPECT_TRUE(s->root()->enabled());
+    EXPECT_EQ(s->root()->gameObject()->name(), "RootState <Current>");
+    // The guard was cleared: a change still goes through.
+    States::Change<apptest::StateA>();
+    EXPECT_EQ(States::current(), S<apptest::StateA>());
+}
+
 TEST_F(StatesTest, ChangeRebuildsTheStackAlongTheTree) {
     Boot();
     auto* a = S<apptest::StateA>();
