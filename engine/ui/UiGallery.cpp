@@ -193,8 +193,9 @@ void BuildSliders(Transform* root, GalleryController* ctl) {
     Place(value, {1.0f, 1.0f}, {-100.0f, -120.0f});
     ProgressBar* bar = CreateProgressBar(t, "Progress", {760.0f, 64.0f}, theme::YELLOW);
     Place(bar, {0.0f, 1.0f}, {420.0f, -230.0f});
+    // Right-aligned with the slider's read-out above it, 40 units in from the panel's edge.
     Text* pct = CreateText(t, "Percent", "", 44, theme::TEXT, {150.0f, 64.0f}, TextAnchor::MiddleRight, true);
-    Place(pct, {1.0f, 1.0f}, {-100.0f, -230.0f});
+    Place(pct, {1.0f, 1.0f}, {-115.0f, -230.0f});
     ctl->slider = slider;
     ctl->sliderText = value;
     ctl->progress = bar;
@@ -234,7 +235,7 @@ void BuildSwatches(Transform* root) {
 }
 
 void BuildIcons(Transform* root) {
-    Image* panel = Section(root, "ICONS", 1400.0f, 250.0f);
+    Image* panel = Section(root, "ICONS", 1400.0f, 220.0f);
     Transform* t = panel->transform();
     const SpriteId ids[] = {SpriteId::Coin,   SpriteId::Gem,   SpriteId::Zombie, SpriteId::Shield,
                             SpriteId::Magnet, SpriteId::Crown, SpriteId::Lock,   SpriteId::Settings,
@@ -242,7 +243,7 @@ void BuildIcons(Transform* root) {
     for (int i = 0; i < 10; ++i) {
         Image* bg =
             CreateImage(t, "IconBack", GetSprite(SpriteId::Circle), theme::PANEL_INNER, {88.0f, 88.0f});
-        Place(bg, {0.5f, 1.0f}, {(i - 4.5f) * 96.0f, -150.0f});
+        Place(bg, {0.5f, 1.0f}, {(i - 4.5f) * 96.0f, -147.0f});  // centred below the header
         Image* ic = CreateImage(bg->transform(), SpriteName(ids[i]), GetSprite(ids[i]), glm::vec4(1.0f),
                                 {80.0f, 80.0f});
         ic->raycastTarget = false;
@@ -250,10 +251,10 @@ void BuildIcons(Transform* root) {
 }
 
 void BuildListAndTexts(Transform* root, GalleryController* ctl) {
-    Image* panel = Section(root, "LIST AND TEXT", 1680.0f, 220.0f);
+    Image* panel = Section(root, "LIST AND TEXT", 1650.0f, 250.0f);
     Transform* t = panel->transform();
     ScrollRect* list = CreateScrollView(t, "List", {440.0f, 130.0f}, false, true);
-    Place(list, {0.0f, 1.0f}, {260.0f, -145.0f});
+    Place(list, {0.0f, 1.0f}, {260.0f, -150.0f});
     auto* col = list->content->gameObject()->AddComponent<VerticalLayoutGroup>();
     col->padding = {10, 10, 10, 10};
     col->spacing = 8;
@@ -282,10 +283,10 @@ void BuildListAndTexts(Transform* root, GalleryController* ctl) {
                           TextAnchor::MiddleLeft, true);
     ru->wrap = false;
     ru->bestFit = true;
-    Place(ru, {1.0f, 1.0f}, {-260.0f, -100.0f});
+    Place(ru, {1.0f, 1.0f}, {-260.0f, -105.0f});
     Text* clicks = CreateText(t, "Clicks", "Tap PLAY to count clicks; drag the colours and the list.", 30,
                               theme::TEXT_MUTED, {480.0f, 80.0f}, TextAnchor::UpperLeft, false);
-    Place(clicks, {1.0f, 1.0f}, {-260.0f, -172.0f});
+    Place(clicks, {1.0f, 1.0f}, {-260.0f, -177.0f});
     ctl->clicksText = clicks;
 }
 
