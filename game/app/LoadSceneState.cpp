@@ -24,7 +24,14 @@ void LoadSceneState::LoadSceneAndSetState(BaseState* state) {
         if (States::IsLoggingEnabled())
             engine::log::Info(engine::Format("[LoadSceneState] Loading scene \"{0}\" for state {1} ({2})",
                                              state->stateScene(), state->ToString(), mode));
-        States::Push<LoadSceneState>();
+        try {
+            States::Push<LoadSceneState>();
+        } catch (...) {
+            // The push was refused (a change from inside a running transition): no load runs, so
+            // nothing may stay recorded, or every later request would only be noted and ignored.
+            m_currentlyLoadingSceneForState = nullptr;
+            throw;
+        }
         StartTask(m_asyncLoad ? LoadSceneAsyncTask(state) : LoadSceneTask(state));
         return;
     }

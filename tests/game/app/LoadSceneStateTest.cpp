@@ -98,6 +98,20 @@ TEST_F(LoadSceneStateTest, SameStateRequestedTwiceIsEnteredOnce) {
     EXPECT_EQ(States::current(), States::State<apptest::SceneStateA>());
 }
 
+TEST_F(LoadSceneStateTest, RefusedPushLeavesNoLoadRecorded) {
+    Boot(true);
+    // A scene change asked for from inside a running transition is refused...
+    States::State<apptest::StateB>()->onEnter = [] { States::Change<apptest::SceneStateA>(); };
+    EXPECT_THROW(States::Change<apptest::StateB>(), game::StateMachineError);
+    EXPECT_EQ(Loader()->currentlyLoadingSceneForState(), nullptr);
+    // ...and a later request loads and enters the state.
+    States::State<apptest::StateB>()->onEnter = nullptr;
+    States::Change<apptest::SceneStateA>();
+    FramesUntilIdle();
+    EXPECT_EQ(loaded_, (Journal{"TestSceneA"}));
+    EXPECT_EQ(States::current(), States::State<apptest::SceneStateA>());
+}
+
 TEST(LoadingProgressBar, StepRuleCreepsWhileStalledThenTakesTheRealValue) {
     engine::log::SetConsoleEnabled(false);
     game::LoadingProgressBar bar;
