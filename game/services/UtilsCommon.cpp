@@ -7,7 +7,6 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "game/services/IAdsReadiness.h"
 
 namespace game {
 
@@ -91,10 +90,7 @@ engine::SceneObject* UtilsCommon::LoadAndSpawnGOPrefab(const std::string& prefab
 }
 
 bool UtilsCommon::IsAdvertismentReady() {
-    engine::Engine* e = engine::Engine::Current();
-    if (!e) return false;
-    const IAdsReadiness* ads = e->services().Get<IAdsReadiness>();
-    return ads && ads->IsAdvertismentReady();
+    return false;
 }
 
 }  // namespace game

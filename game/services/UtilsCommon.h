@@ -69,7 +69,8 @@ public:
     static engine::SceneObject* LoadAndSpawnGOPrefab(const std::string& prefabName, const glm::vec3& position,
                                                      const glm::quat& rotation,
                                                      engine::Transform* parent = nullptr);
-    // Whether a rewarded video is ready, as the installed ad service reports it; false without one.
+    // The readiness test of the not-enough-money popup: always false, so that popup never offers
+    // its free-money button. The live answer comes from the rewarded-ads manager's own test.
     static bool IsAdvertismentReady();
 
     // Logs the exception being handled as an exception entry (call inside a catch block).

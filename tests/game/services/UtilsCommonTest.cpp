@@ -11,7 +11,6 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/Action.h"
-#include "game/services/IAdsReadiness.h"
 #include "tests/game/app/AppHarness.h"
 
 namespace {
@@ -110,16 +109,9 @@ TEST_F(UtilsCommonTest, LoadAndSpawnGOPrefab) {
     EXPECT_TRUE(Logged("Loaded prefab is null!"));
 }
 
-struct FakeAds : game::IAdsReadiness {
-    bool ready = true;
-    bool IsAdvertismentReady() const override { return ready; }
-};
-
-TEST_F(UtilsCommonTest, AdReadinessComesFromTheInstalledService) {
+TEST_F(UtilsCommonTest, AdReadinessIsAlwaysFalse) {
     EXPECT_FALSE(UtilsCommon::IsAdvertismentReady());
-    EXPECT_TRUE(logs_.empty()) << "no service is not an error";
-    engine_->services().Set<game::IAdsReadiness>(std::make_unique<FakeAds>());
-    EXPECT_TRUE(UtilsCommon::IsAdvertismentReady());
+    EXPECT_TRUE(logs_.empty()) << "not an error";
 }
 
 TEST_F(UtilsCommonTest, SinusoidFollowsScaledGameTime) {
