@@ -16,6 +16,7 @@ void InputPointerSource::Poll(std::vector<PointerState>& out) {
 }
 
 void EventSystem::Process(const std::vector<PointerState>& pointers, const Raycaster& raycast) {
+    m_processing = true;
     for (const PointerState& p : pointers) {
         auto it = m_pointers.find(p.id);
         if (p.down) {
@@ -45,6 +46,8 @@ void EventSystem::Process(const std::vector<PointerState>& pointers, const Rayca
             ++it;
         }
     }
+    m_processing = false;
+    if (m_resetRequested) Reset();
 }
 
 void EventSystem::Press(PointerEventData& e, const Raycaster& raycast) {
@@ -102,6 +105,11 @@ void EventSystem::Release(PointerEventData& e, const Raycaster& raycast) {
 }
 
 void EventSystem::Reset() {
+    if (m_processing) {
+        m_resetRequested = true;
+        return;
+    }
+    m_resetRequested = false;
     m_pointers.clear();
 }
 

@@ -119,7 +119,8 @@ public:
     // Delivers the events of one frame's pointer states; pointers missing from `pointers` that were
     // down count as released where they were last seen.
     void Process(const std::vector<PointerState>& pointers, const Raycaster& raycast);
-    // Ends every press (without clicks), e.g. when the UI is torn down.
+    // Ends every press (without clicks), e.g. when the UI is torn down. Called from a handler while
+    // events are being delivered, it takes effect once this frame's delivery is over.
     void Reset();
     bool IsPointerDown(int id) const;
     // True while any pointer pressed over a UI object is held (the game's touch steering can skip it).
@@ -131,6 +132,8 @@ private:
     void Release(PointerEventData& e, const Raycaster& raycast);
 
     std::map<int, PointerEventData> m_pointers;
+    bool m_processing = false;      // inside Process: handlers hold references into m_pointers
+    bool m_resetRequested = false;  // Reset was called by a handler
 };
 
 }  // namespace engine::ui

@@ -437,3 +437,24 @@ TEST_F(EventsTest, ObjectsDestroyedAfterTheLastLayoutAreNeverHit) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::ui;
+
+// A click handler that tears the presses down (a screen closing itself) must not pull the pointer
+// record out from under the delivery that is still using it.
+TEST_F(EventsTest, ResetFromAClickHandlerEndsThePressesAfterDelivery) {
+    int clicks = 0;
+    Button* b = MakeButton("A", {540, 960}, &clicks);
+    b->onClick.Add(m_ui, [this] { m_ui->events().Reset(); });
+    Frame();
+    Down({540, 960});
+    m_pointer->states = {{0, {540, 960}, false}, {1, {100, 100}, true}};  // a second finger stays down
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(m_ui->events().IsPointerDown(0));
+    EXPECT_FALSE(m_ui->events().IsPointerDown(1));
+}
+
+}  // namespace
