@@ -70,13 +70,20 @@ Touch* InputSystem::FindTouch(int fingerId) {
 }
 
 int InputSystem::AllocateFingerId() const {
-    // The smallest id not used by a live touch or a queued one.
+    // The smallest id not used by a live touch, a held finger or one still in the queue: a finger
+    // that went down and up since the last frame keeps its id until its touch has ended, so a second
+    // finger landing in the same frame gets another one.
     for (int id = 0;; ++id) {
         bool used =
             std::any_of(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.fingerId == id; });
         if (!used)
             used = std::any_of(m_sdlFingers.begin(), m_sdlFingers.end(),
                                [&](auto& p) { return p.second == id; });
+        if (!used)
+            used = std::any_of(m_queue.begin(), m_queue.end(), [&](const Event& e) {
+                return e.id == id && (e.kind == Kind::TouchDown || e.kind == Kind::TouchMove ||
+                                      e.kind == Kind::TouchUp || e.kind == Kind::TouchCancel);
+            });
         if (!used) used = id == m_mouseFingerId;
         if (!used) return id;
     }

@@ -172,6 +172,38 @@ TEST_F(InputTest, LosingFocusLetsGoOfEverything) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+// A quick tap and a second finger between two frames (a slow frame on a phone): the second finger
+// gets its own id and is followed to its end instead of being taken for the tapping one.
+TEST_F(InputTest, SecondFingerAfterAQuickTapInOneFrameKeepsItsOwnTouch) {
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 7;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = 0.5f;
+        input_->HandleSdlEvent(e);
+    };
+    finger(SDL_FINGERDOWN, 11, 0.1f);
+    finger(SDL_FINGERUP, 11, 0.1f);
+    finger(SDL_FINGERDOWN, 22, 0.9f);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    const int second = Input::GetTouch(1).fingerId;
+    EXPECT_NE(Input::GetTouch(0).fingerId, second);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+    finger(SDL_FINGERUP, 22, 0.9f);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, second);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
 TEST(InputWithoutSystem, ReadsAsNothingPressed) {
     Engine engine{EngineConfig{}};
     EXPECT_EQ(Input::touchCount(), 0);
