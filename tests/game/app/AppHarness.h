@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/support/EngineFixture.h"
 
 namespace apptest {
 
@@ -20,16 +21,11 @@ struct LogEntry {
     engine::LogType type;
 };
 
-class AppHarness : public ::testing::Test {
+class AppHarness : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         engine::log::SetConsoleEnabled(false);
-        engine::EngineConfig config;
-        auto clock = std::make_unique<engine::ManualClock>();
-        clock_ = clock.get();
-        config.clock = std::move(clock);
-        config.seed = 1234;
-        engine_ = std::make_unique<engine::Engine>(std::move(config));
+        EngineFixture::SetUp();
         engine::log::AddStreamHandler(this,
                                       [this](const std::string& m, const std::string&, engine::LogType t) {
                                           std::lock_guard lock(logMutex_);  // pool threads log too
@@ -38,17 +34,8 @@ protected:
     }
     void TearDown() override {
         engine::log::RemoveStreamHandler(this);
-        engine_.reset();
+        EngineFixture::TearDown();
         engine::log::SetConsoleEnabled(true);
-    }
-
-    // One frame `dt` seconds after the previous one.
-    void Frame(double dt = 1.0 / 60.0) {
-        clock_->Advance(dt);
-        engine_->RunFrame();
-    }
-    void Frames(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) Frame(dt);
     }
 
     int CountLogs(const std::string& text) const {
@@ -65,8 +52,6 @@ protected:
         return nullptr;
     }
 
-    engine::ManualClock* clock_ = nullptr;
-    std::unique_ptr<engine::Engine> engine_;
     std::vector<LogEntry> logs_;
     mutable std::mutex logMutex_;
 };
