@@ -18,16 +18,25 @@ RenderTexture::RenderTexture(int w, int h, int depthBits, int antiAliasing)
 }
 
 RenderTexture::~RenderTexture() {
-    if (!GlContextCurrent()) return;
+    if (GlContextCurrent()) Release();
+}
+
+void RenderTexture::Release() {
     GLuint fbos[2] = {m_fbo, m_msaaFbo};
     glDeleteFramebuffers(2, fbos);
     GLuint rbs[3] = {m_depth, m_msaaColor, m_msaaDepth};
     glDeleteRenderbuffers(3, rbs);
+    m_fbo = m_depth = m_msaaFbo = m_msaaColor = m_msaaDepth = 0;
+    if (glId) {
+        const GLuint tex = glId;
+        glDeleteTextures(1, &tex);
+        glId = 0;
+    }
 }
 
 bool RenderTexture::Create() {
     if (m_fbo) return true;
-    if (!GlContextCurrent()) return false;
+    if (m_failed || !GlContextCurrent()) return false;
     const GLenum depthFormat = m_depthBits >= 24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -72,7 +81,13 @@ bool RenderTexture::Create() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    if (!ok) log::Errorf("RenderTexture {}x{}: the framebuffer is incomplete", width, height);
+    if (!ok) {
+        // Nothing is drawn into it (its camera is skipped) and it is not tried again every frame.
+        log::Errorf("RenderTexture {}x{}: the framebuffer is incomplete; nothing renders into it", width,
+                    height);
+        Release();
+        m_failed = true;
+    }
     return ok;
 }
 

@@ -18,7 +18,8 @@ public:
     int depthBits() const { return m_depthBits; }
     int antiAliasing() const { return m_antiAliasing; }
     // Creates the GL objects when a context is current; false (logged) when the framebuffer is
-    // incomplete. Called by the renderer before the first draw.
+    // incomplete, and false from then on without another try. Called by the renderer before each
+    // camera draws into it.
     bool Create();
     bool created() const { return m_fbo != 0; }
     // The framebuffer to draw into (the multisampled one when anti-aliased).
@@ -27,7 +28,9 @@ public:
     void Resolve();
 
 private:
+    void Release();  // frees the GL objects (a context must be current)
     int m_depthBits;
+    bool m_failed = false;
     int m_antiAliasing;
     unsigned m_fbo = 0, m_depth = 0, m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
 };

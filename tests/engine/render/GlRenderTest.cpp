@@ -66,6 +66,30 @@ TEST_F(GlRenderTest, CameraRendersIntoARenderTexture) {
     EXPECT_GE(render_->stats().drawCalls, 1);
 }
 
+// A render texture GL cannot hold stays uncreated: its camera is skipped every frame, the failure
+// is not reported as success on the next try, and the screen still renders.
+TEST_F(GlRenderTest, RenderTextureTooLargeForGlIsRefusedForGood) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_GT(maxSize, 0);
+    auto huge = std::make_shared<RenderTexture>(maxSize * 2, 4);
+    EXPECT_FALSE(huge->Create());
+    EXPECT_FALSE(huge->Create());
+    EXPECT_FALSE(huge->created());
+    EXPECT_EQ(huge->glId, 0u);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    Camera* studio = MakeCamera({0, 0, 0}, {}, "Untagged");
+    studio->targetTexture = huge;
+    Camera* screen = MakeCamera({0, 0, 0});
+    screen->targetTexture = nullptr;
+    MakeBox({0, 0, 5});
+    Frame();
+    Frame();
+    EXPECT_EQ(render_->stats().cameras, 1);
+    EXPECT_FALSE(huge->created());
+}
+
 // Reads a camera's render texture, rows bottom first.
 std::vector<std::uint8_t> ReadTarget(const Camera& cam) {
     const int w = cam.targetTexture->width, h = cam.targetTexture->height;
