@@ -95,8 +95,15 @@ std::string LanguageName(SystemLanguage language) {
 
 LocalizationManager::LocalizationManager() {
     State().instance = this;
-    DI::DependencyInjector::InjectObjectsInto(this);
-    Init();
+    try {
+        DI::DependencyInjector::InjectObjectsInto(this);
+        Init();
+    } catch (...) {
+        // No destructor runs for a half-made manager: drop it as the instance, or the next
+        // class-wide call would go through a freed object.
+        if (State().instance == this) State().instance = nullptr;
+        throw;
+    }
 }
 
 LocalizationManager::~LocalizationManager() {

@@ -37,7 +37,8 @@ protected:
     }
     // A separate assets folder with the given locale tables (file name -> text).
     fs::path Assets(const std::map<std::string, std::string>& tables) {
-        const fs::path root = fs::path(testing::TempDir()) / ("zr_locale_" + std::to_string(::getpid()) + "_" + std::to_string(++s_folder));
+        const fs::path root = fs::path(testing::TempDir()) /
+                              ("zr_locale_" + std::to_string(::getpid()) + "_" + std::to_string(++s_folder));
         fs::remove_all(root);
         fs::create_directories(root / "DB/GDDocsImport");
         for (const auto& [name, text] : tables) std::ofstream(root / "DB/GDDocsImport" / name) << text;
@@ -95,6 +96,18 @@ TEST_F(Localization, AClassWideCallCreatesTheManager) {
     EXPECT_EQ(LocalizationManager::GetLocale("common_ok"), "ОК");
     EXPECT_NE(LocalizationManager::instance(), nullptr);
     EXPECT_EQ(DI::DependencyInjector::Resolve<LocalizationManager>(), LocalizationManager::instance());
+}
+
+// A manager whose construction fails (here its settings cannot be made) must not stay the
+// class-wide instance: no destructor runs for it, so later calls would use a freed object.
+TEST_F(Localization, AFailedConstructionLeavesNoInstanceBehind) {
+    struct BrokenAudio final : engine::IAudio {
+        void SetGlobalVolume(float) override { throw std::runtime_error("audio device lost"); }
+        float globalVolume() const override { return 0.0f; }
+    };
+    E().services().Set<engine::IAudio>(std::make_unique<BrokenAudio>());
+    EXPECT_THROW(Create(), std::runtime_error);
+    EXPECT_EQ(LocalizationManager::instance(), nullptr);
 }
 
 TEST_F(Localization, SettingTheLanguageReloadsAndRaisesTheEvent) {
