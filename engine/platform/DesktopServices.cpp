@@ -234,6 +234,8 @@ void InstallDesktopServices(Engine& engine, const DesktopServicesOptions& option
     s.Set<IAudio>(std::make_unique<DesktopAudio>());
     s.Set<IHaptics>(std::make_unique<SdlHaptics>());
     s.Set<IHttpClient>(std::make_unique<CurlHttpClient>());
+    // A second installation replaces the poll system; the old one leaves the frame before it goes.
+    if (HttpPollSystem* old = s.Get<HttpPollSystem>()) engine.RemoveSystem(old);
     auto poll = std::make_unique<HttpPollSystem>();
     engine.AddSystem(poll.get());
     s.Set<HttpPollSystem>(std::move(poll));

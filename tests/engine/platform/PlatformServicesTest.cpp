@@ -176,5 +176,20 @@ TEST(DesktopServices, InstallFillsTheServicesBag) {
     EXPECT_NE(s.Get<IHttpClient>(), nullptr);
 }
 
+// Installing again (a test or tool that sets the services up twice) replaces every service and
+// leaves no freed poll system in the frame.
+TEST(DesktopServices, InstallingTwiceReplacesThePollSystem) {
+    EngineConfig config;
+    auto clock = std::make_unique<ManualClock>();
+    ManualClock* manual = clock.get();
+    config.clock = std::move(clock);
+    Engine engine(std::move(config));
+    InstallDesktopServices(engine);
+    InstallDesktopServices(engine, {320, 480, {}});
+    EXPECT_EQ(engine.services().Get<IScreen>()->width(), 320);
+    manual->Advance(1.0 / 60.0);
+    engine.RunFrame();
+}
+
 }  // namespace
 }  // namespace engine
