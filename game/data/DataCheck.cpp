@@ -138,8 +138,9 @@ private:
         for (float length : rules.trackLengths) {
             if (!(length > 0.0f))
                 Problem(name + ": trackLengths holds " + Num(length) + "; lengths must be above 0");
-            if (length >= 9000.0f)
-                Problem(name + ": trackLengths holds " + Num(length) + "; tracks must stay below 9000 m");
+            if (length >= DATA_CHECK_MAX_TRACK_LENGTH)
+                Problem(name + ": trackLengths holds " + Num(length) + "; tracks must stay below " +
+                        Num(DATA_CHECK_MAX_TRACK_LENGTH) + " m");
         }
         for (std::size_t o = 0; o < rules.patternTypesOrders.size(); ++o) {
             const auto& order = rules.patternTypesOrders[o].typesOrder;

@@ -11,9 +11,13 @@
 
 namespace game {
 
-// Longest stretch of track one pattern placement can take, used to bound how many patterns of one
-// type a track can need: a pattern is assumed at least this long (metres), plus the 40 m gap after it.
+// Shortest pattern the check assumes (metres). With the 40 m gap after every pattern it bounds how
+// many placements the longest track can hold, and so how many ids of each type it can need.
 constexpr float DATA_CHECK_MIN_PATTERN_LENGTH = 40.0f;
+// Longest track length the check accepts (metres). The finish may end a pattern beyond it, and the
+// car must never reach z = 10000: the road streaming shifts the car, road and camera back by 10000 m
+// there, while patterns and bots keep their absolute z and would be left behind.
+constexpr float DATA_CHECK_MAX_TRACK_LENGTH = 9000.0f;
 
 // One line per problem found in a parsed design file; empty when the data is sound.
 std::vector<std::string> CheckDesignData(const JSONDataHolder& data);

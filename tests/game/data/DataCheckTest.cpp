@@ -56,7 +56,7 @@ TEST(DataCheck, ShippedFileIsValidAndPlayable) {
     EXPECT_EQ(db.GetCarUpgrade(game::UpgradeType::Coins)->GetGuiValueForLvl(1), "+100%");
     EXPECT_GE(d.carColors.size(), 8u);
     for (const auto* rules : {&d.patternsCommonSettings, &d.patternsBonusSettings})
-        for (float length : rules->trackLengths) EXPECT_LT(length, 9000.0f);
+        for (float length : rules->trackLengths) EXPECT_LT(length, game::DATA_CHECK_MAX_TRACK_LENGTH);
     // Track 1 is the hand-made first race.
     const auto* first = db.GetTrackSettings(1);
     ASSERT_NE(first, nullptr);
