@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Theme.h"
 
 namespace engine::ui {
 namespace {
@@ -53,9 +54,7 @@ std::vector<glm::vec2> Star(glm::vec2 c, float outer, float inner, int points) {
     }
     return v;
 }
-glm::vec4 Hex(unsigned rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
-}
+using theme::Rgb;
 
 // A square bitmap being painted, premultiplied while painting.
 class Painter {
@@ -123,7 +122,7 @@ SpritePtr Make(BitmapPtr bmp, glm::vec4 border = glm::vec4(0.0f)) {
 }
 
 constexpr int ICON = 128;
-const glm::vec4 GOLD_DARK = Hex(0xC77800), GOLD_LOW = Hex(0xF5A000), GOLD_HIGH = Hex(0xFFD84A);
+const glm::vec4 GOLD_DARK = Rgb(0xC77800), GOLD_LOW = Rgb(0xF5A000), GOLD_HIGH = Rgb(0xFFD84A);
 const float RIM = 0.03f;
 
 SpritePtr Build(SpriteId id) {
@@ -179,9 +178,9 @@ SpritePtr Build(SpriteId id) {
             p.Fill([&](glm::vec2 q) { return Circle(q, c + glm::vec2(0, 0.02f), 0.42f); }, GOLD_LOW,
                    GOLD_HIGH);
             p.Fill([&](glm::vec2 q) { return std::abs(Circle(q, c + glm::vec2(0, 0.02f), 0.31f)) - 0.02f; },
-                   Hex(0xE08E00, 0.8f));
+                   Rgb(0xE08E00, 0.8f));
             const auto star = Star(c + glm::vec2(0, 0.015f), 0.21f, 0.09f, 5);
-            p.Fill([&](glm::vec2 q) { return Polygon(q, star) - 0.01f; }, Hex(0xE58F00), Hex(0xFFF1A8));
+            p.Fill([&](glm::vec2 q) { return Polygon(q, star) - 0.01f; }, Rgb(0xE58F00), Rgb(0xFFF1A8));
             return Make(p.Finish());
         }
         case SpriteId::Gem: {
@@ -192,53 +191,53 @@ SpritePtr Build(SpriteId id) {
                 {0.27f, 0.80f}, {0.73f, 0.80f}, {0.94f, 0.56f}, {0.06f, 0.56f}};
             const std::vector<glm::vec2> mid{{0.30f, 0.56f}, {0.70f, 0.56f}, {0.5f, 0.08f}};
             const std::vector<glm::vec2> top{{0.38f, 0.80f}, {0.62f, 0.80f}, {0.70f, 0.56f}, {0.30f, 0.56f}};
-            p.Fill([&](glm::vec2 q) { return Polygon(q, outer) - 0.035f; }, Hex(0x0B5C9E));
-            p.Fill([&](glm::vec2 q) { return Polygon(q, outer); }, Hex(0x1499E0), Hex(0x2EC5F5));
-            p.Fill([&](glm::vec2 q) { return Polygon(q, crown); }, Hex(0x6BDCFF), Hex(0xA9ECFF));
-            p.Fill([&](glm::vec2 q) { return Polygon(q, mid); }, Hex(0x0F86D0), Hex(0x48D2FF));
-            p.Fill([&](glm::vec2 q) { return Polygon(q, top); }, Hex(0xD9F7FF));
+            p.Fill([&](glm::vec2 q) { return Polygon(q, outer) - 0.035f; }, Rgb(0x0B5C9E));
+            p.Fill([&](glm::vec2 q) { return Polygon(q, outer); }, Rgb(0x1499E0), Rgb(0x2EC5F5));
+            p.Fill([&](glm::vec2 q) { return Polygon(q, crown); }, Rgb(0x6BDCFF), Rgb(0xA9ECFF));
+            p.Fill([&](glm::vec2 q) { return Polygon(q, mid); }, Rgb(0x0F86D0), Rgb(0x48D2FF));
+            p.Fill([&](glm::vec2 q) { return Polygon(q, top); }, Rgb(0xD9F7FF));
             return Make(p.Finish());
         }
         case SpriteId::Zombie: {
             Painter p(ICON);
             auto head = [](glm::vec2 q) { return RoundBox(q, {0.5f, 0.47f}, {0.36f, 0.38f}, 0.17f); };
-            p.Outlined(head, RIM, Hex(0x24501A), Hex(0x5E9E35), Hex(0x93D35E));
+            p.Outlined(head, RIM, Rgb(0x24501A), Rgb(0x5E9E35), Rgb(0x93D35E));
             // Hair tufts and a stitched scar.
             p.Fill(
                 [](glm::vec2 q) {
                     return std::min(Circle(q, {0.36f, 0.86f}, 0.06f), Circle(q, {0.52f, 0.88f}, 0.05f));
                 },
-                Hex(0x24501A));
+                Rgb(0x24501A));
             p.Fill(
                 [](glm::vec2 q) {
                     return Segment(q, {0.60f, 0.77f}, {0.76f, 0.70f}, 0.012f);
                 },
-                Hex(0x24501A));
+                Rgb(0x24501A));
             for (float t : {0.3f, 0.7f}) {
                 const glm::vec2 m = glm::mix(glm::vec2(0.60f, 0.77f), glm::vec2(0.76f, 0.70f), t);
                 p.Fill(
                     [&](glm::vec2 q) {
                         return Segment(q, m + glm::vec2(-0.02f, -0.04f), m + glm::vec2(0.02f, 0.04f), 0.01f);
                     },
-                    Hex(0x24501A));
+                    Rgb(0x24501A));
             }
             // Eyes: one big, one small, red pupils.
-            p.Fill([](glm::vec2 q) { return Circle(q, {0.35f, 0.55f}, 0.115f); }, Hex(0xFFFDE7));
-            p.Fill([](glm::vec2 q) { return Circle(q, {0.66f, 0.56f}, 0.085f); }, Hex(0xFFFDE7));
-            p.Fill([](glm::vec2 q) { return Circle(q, {0.37f, 0.53f}, 0.05f); }, Hex(0xD32F2F));
-            p.Fill([](glm::vec2 q) { return Circle(q, {0.65f, 0.55f}, 0.04f); }, Hex(0xD32F2F));
+            p.Fill([](glm::vec2 q) { return Circle(q, {0.35f, 0.55f}, 0.115f); }, Rgb(0xFFFDE7));
+            p.Fill([](glm::vec2 q) { return Circle(q, {0.66f, 0.56f}, 0.085f); }, Rgb(0xFFFDE7));
+            p.Fill([](glm::vec2 q) { return Circle(q, {0.37f, 0.53f}, 0.05f); }, Rgb(0xD32F2F));
+            p.Fill([](glm::vec2 q) { return Circle(q, {0.65f, 0.55f}, 0.04f); }, Rgb(0xD32F2F));
             // Stitched mouth.
             p.Fill(
                 [](glm::vec2 q) {
                     return Segment(q, {0.32f, 0.27f}, {0.68f, 0.29f}, 0.022f);
                 },
-                Hex(0x24501A));
+                Rgb(0x24501A));
             for (float x : {0.39f, 0.50f, 0.61f})
                 p.Fill(
                     [&](glm::vec2 q) {
                         return Segment(q, {x, 0.22f}, {x, 0.34f}, 0.014f);
                     },
-                    Hex(0x24501A));
+                    Rgb(0x24501A));
             return Make(p.Finish());
         }
         case SpriteId::Shield: {
@@ -246,9 +245,9 @@ SpritePtr Build(SpriteId id) {
             const std::vector<glm::vec2> v{{0.5f, 0.92f}, {0.85f, 0.79f}, {0.82f, 0.44f},
                                            {0.5f, 0.08f}, {0.18f, 0.44f}, {0.15f, 0.79f}};
             auto shape = [&](glm::vec2 q) { return Polygon(q, v) - 0.025f; };
-            p.Outlined(shape, RIM, Hex(0x123C86), Hex(0x2A6DE0), Hex(0x58A4FF));
+            p.Outlined(shape, RIM, Rgb(0x123C86), Rgb(0x2A6DE0), Rgb(0x58A4FF));
             p.Fill([&](glm::vec2 q) { return std::max(Polygon(q, v) + 0.07f, q.x - 0.5f); },
-                   Hex(0x8CC4FF, 0.55f));
+                   Rgb(0x8CC4FF, 0.55f));
             p.Fill(
                 [](glm::vec2 q) {
                     return std::min(Segment(q, {0.34f, 0.50f}, {0.46f, 0.37f}, 0.045f),
@@ -266,10 +265,10 @@ SpritePtr Build(SpriteId id) {
                                             RoundBox(q, {0.75f, 0.68f}, {0.11f, 0.19f}, 0.02f));
                 return std::min(ring, arms);
             };
-            p.Outlined(u, RIM, Hex(0x7F1414), Hex(0xC62828), Hex(0xF0504A));
-            p.Fill([&](glm::vec2 q) { return std::max(u(q), 0.70f - q.y); }, Hex(0xB0BEC5), Hex(0xF5F7F8));
+            p.Outlined(u, RIM, Rgb(0x7F1414), Rgb(0xC62828), Rgb(0xF0504A));
+            p.Fill([&](glm::vec2 q) { return std::max(u(q), 0.70f - q.y); }, Rgb(0xB0BEC5), Rgb(0xF5F7F8));
             p.Fill([&](glm::vec2 q) { return std::max(u(q) + 0.035f, std::max(0.48f - q.y, q.x - 0.5f)); },
-                   Hex(0xFF8A80, 0.6f));
+                   Rgb(0xFF8A80, 0.6f));
             return Make(p.Finish());
         }
         case SpriteId::Crown: {
@@ -282,12 +281,12 @@ SpritePtr Build(SpriteId id) {
                 [](glm::vec2 q) {
                     return RoundBox(q, {0.5f, 0.27f}, {0.37f, 0.065f}, 0.02f);
                 },
-                Hex(0xE89A00));
+                Rgb(0xE89A00));
             for (glm::vec2 j : {glm::vec2(0.10f, 0.73f), glm::vec2(0.5f, 0.84f), glm::vec2(0.90f, 0.73f)}) {
                 p.Fill([&](glm::vec2 q) { return Circle(q, j, 0.075f); }, GOLD_DARK);
-                p.Fill([&](glm::vec2 q) { return Circle(q, j, 0.05f); }, Hex(0xFFF3B0));
+                p.Fill([&](glm::vec2 q) { return Circle(q, j, 0.05f); }, Rgb(0xFFF3B0));
             }
-            p.Fill([](glm::vec2 q) { return Circle(q, {0.5f, 0.27f}, 0.045f); }, Hex(0xE53935));
+            p.Fill([](glm::vec2 q) { return Circle(q, {0.5f, 0.27f}, 0.045f); }, Rgb(0xE53935));
             return Make(p.Finish());
         }
         case SpriteId::Lock: {
@@ -299,7 +298,7 @@ SpritePtr Build(SpriteId id) {
                                             RoundBox(q, {0.69f, 0.54f}, {0.05f, 0.07f}, 0.0f));
                 return std::min(arc, arms);
             };
-            p.Outlined(shackle, RIM, Hex(0x37474F), Hex(0x90A4AE), Hex(0xECEFF1));
+            p.Outlined(shackle, RIM, Rgb(0x37474F), Rgb(0x90A4AE), Rgb(0xECEFF1));
             auto body = [](glm::vec2 q) { return RoundBox(q, {0.5f, 0.33f}, {0.31f, 0.24f}, 0.07f); };
             p.Outlined(body, RIM, GOLD_DARK, GOLD_LOW, GOLD_HIGH);
             p.Fill(
@@ -307,7 +306,7 @@ SpritePtr Build(SpriteId id) {
                     return std::min(Circle(q, {0.5f, 0.38f}, 0.065f),
                                     RoundBox(q, {0.5f, 0.28f}, {0.028f, 0.08f}, 0.02f));
                 },
-                Hex(0x5D3A00));
+                Rgb(0x5D3A00));
             return Make(p.Finish());
         }
         case SpriteId::Settings: {
@@ -324,7 +323,7 @@ SpritePtr Build(SpriteId id) {
                 }
                 return std::max(d, -Circle(q, c, 0.12f));
             };
-            p.Outlined(gear, RIM, Hex(0x37474F), Hex(0xB0BEC5), Hex(0xFFFFFF));
+            p.Outlined(gear, RIM, Rgb(0x37474F), Rgb(0xB0BEC5), Rgb(0xFFFFFF));
             return Make(p.Finish());
         }
         case SpriteId::Trophy: {
@@ -342,7 +341,7 @@ SpritePtr Build(SpriteId id) {
             };
             p.Outlined(cup, RIM, GOLD_DARK, GOLD_LOW, GOLD_HIGH);
             const auto star = Star({0.5f, 0.64f}, 0.12f, 0.05f, 5);
-            p.Fill([&](glm::vec2 q) { return Polygon(q, star); }, Hex(0xFFF6C8));
+            p.Fill([&](glm::vec2 q) { return Polygon(q, star); }, Rgb(0xFFF6C8));
             return Make(p.Finish());
         }
         case SpriteId::Play: {
