@@ -1,6 +1,8 @@
 // The design-data check: the shipped file passes, and each kind of hole that the race would fall
 // into is reported on its own line.
 
+#include <unistd.h>
+
 #include <fstream>
 #include <functional>
 
@@ -129,7 +131,8 @@ TEST(DataCheck, ReportsEachHoleOnItsOwnLine) {
 }
 
 TEST(DataCheck, RunsOnAGivenFileAndFailsOnProblems) {
-    const std::string file = testing::TempDir() + "zr_bad_dictionaries.json";
+    const std::string file =
+        testing::TempDir() + "zr_bad_dictionaries_" + std::to_string(::getpid()) + ".json";
     {
         std::ofstream out(file);
         out << R"({"cars":[{"id":1,"prefabPath":"Cars/Car01","defaultColorId":3}]})";
@@ -143,4 +146,5 @@ TEST(DataCheck, RunsOnAGivenFileAndFailsOnProblems) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(game::RunDataCheck(testing::TempDir() + "zr_no_such_file.json"), 1);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot be read"), std::string::npos);
+    std::remove(file.c_str());
 }

@@ -34,6 +34,9 @@ protected:
     void TearDown() override {
         PrefsFixture::TearDown();
         engine::Resources::SetAssetsRoot(ZRACER_ASSETS_DIR);
+        std::error_code ignored;
+        for (const auto& root : m_roots) fs::remove_all(root, ignored);
+        m_roots.clear();
     }
     // A separate assets folder with the given locale tables (file name -> text).
     fs::path Assets(const std::map<std::string, std::string>& tables) {
@@ -43,6 +46,7 @@ protected:
         fs::create_directories(root / "DB/GDDocsImport");
         for (const auto& [name, text] : tables) std::ofstream(root / "DB/GDDocsImport" / name) << text;
         engine::Resources::SetAssetsRoot(root);
+        m_roots.push_back(root);
         return root;
     }
     LocalizationManager* Create() { return DI::DependencyInjector::Resolve<LocalizationManager>(); }
@@ -50,6 +54,7 @@ protected:
 
     engine::FakeDeviceInfo* device = nullptr;
     static inline int s_folder = 0;
+    std::vector<fs::path> m_roots;  // the folders Assets() made, removed at tear-down
 };
 
 TEST_F(Localization, LanguageChoiceFromDeviceAndSettings) {

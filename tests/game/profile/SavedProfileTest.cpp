@@ -1,6 +1,8 @@
 // The saved profile under "user_saved_data": its exact written form, the defaults of a sparse or
 // broken text, and a full round trip.
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -123,7 +125,9 @@ TEST_F(SavedProfile, EmptyObjectMissingKeyAndBrokenTextGiveDefaults) {
 // The same records and settings on the desktop's SQLite store, read back after the store (and the
 // engine) has been closed and opened again, as on the next start of the game.
 TEST_F(SavedProfile, ProfileAndSettingsSurviveARestartOnTheSqliteStore) {
-    const auto file = std::filesystem::path(testing::TempDir()) / "zr_profile_prefs.sqlite";
+    // One file per process: other builds may run this test at the same time.
+    const auto file = std::filesystem::path(testing::TempDir()) /
+                      ("zr_profile_prefs_" + std::to_string(::getpid()) + ".sqlite");
     std::filesystem::remove(file);
     auto useSqlite = [&] {
         E().services().Set<engine::IPrefsStore>(std::make_unique<engine::SqlitePrefsStore>(file));
