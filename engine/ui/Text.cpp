@@ -63,8 +63,16 @@ void Text::Rebuild(float canvasScale) {
 }
 
 float Text::preferredWidth() {
-    const glm::ivec2 s = TextCache::Get().Measure(m_text, fontSize, bold);
-    return static_cast<float>(s.x);
+    // The widest of the lines the text breaks into at '\n' (the font measures one line only).
+    int widest = 0;
+    for (size_t start = 0; start <= m_text.size();) {
+        size_t end = m_text.find('\n', start);
+        if (end == std::string::npos) end = m_text.size();
+        widest =
+            std::max(widest, TextCache::Get().Measure(m_text.substr(start, end - start), fontSize, bold).x);
+        start = end + 1;
+    }
+    return static_cast<float>(widest);
 }
 
 float Text::preferredHeight() {

@@ -63,4 +63,12 @@ TEST_F(TextTest, WrapsBoldCyrillicAndShrinksToFit) {
     EXPECT_LE(fit->raster()->width, 300);
 }
 
+// A layout sizes a text by its widest line, not by all its lines laid end to end.
+TEST_F(TextTest, PreferredWidthIsTheWidestLine) {
+    Text* one = CreateText(root(), "One", "ABCDEF", 40, glm::vec4(1.0f), {800, 200});
+    Text* two = CreateText(root(), "Two", "AB\nABCDEF\nABC", 40, glm::vec4(1.0f), {800, 200});
+    EXPECT_GT(one->preferredWidth(), 60.0f);
+    EXPECT_FLOAT_EQ(two->preferredWidth(), one->preferredWidth());
+}
+
 }  // namespace
