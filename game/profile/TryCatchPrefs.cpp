@@ -21,12 +21,7 @@ void TryCatchPrefs::LogSaveError(const std::exception& e) noexcept {
 }
 
 bool TryCatchPrefs::GetBool(std::string_view key, bool defaultValue) {
-    try {
-        return Store().GetInt(key, defaultValue ? 1 : 0) == 1;
-    } catch (const std::exception& e) {
-        ErrorReporter::ReportPrefsError(e);
-        return defaultValue;
-    }
+    return ReadOrDefault(defaultValue, [&] { return Store().GetInt(key, defaultValue ? 1 : 0) == 1; });
 }
 
 void TryCatchPrefs::SetBoolAndSave(std::string_view key, bool value) {
@@ -36,21 +31,11 @@ void TryCatchPrefs::SetBoolAndSave(std::string_view key, bool value) {
 }
 
 int TryCatchPrefs::GetInt(std::string_view key, int defaultValue) {
-    try {
-        return Store().GetInt(key, defaultValue);
-    } catch (const std::exception& e) {
-        ErrorReporter::ReportPrefsError(e);
-        return defaultValue;
-    }
+    return ReadOrDefault(defaultValue, [&] { return Store().GetInt(key, defaultValue); });
 }
 
 float TryCatchPrefs::GetFloat(std::string_view key, float defaultValue) {
-    try {
-        return Store().GetFloat(key, defaultValue);
-    } catch (const std::exception& e) {
-        ErrorReporter::ReportPrefsError(e);
-        return defaultValue;
-    }
+    return ReadOrDefault(defaultValue, [&] { return Store().GetFloat(key, defaultValue); });
 }
 
 void TryCatchPrefs::SetInt(std::string_view key, int value) {

@@ -37,7 +37,7 @@ public:
     // parse (the last reported).
     template <class T>
     static std::optional<T> LoadObject(std::string_view key) {
-        try {
+        return ReadOrDefault(std::optional<T>(), [&]() -> std::optional<T> {
             auto& store = Store();
             if (!store.HasKey(key)) return std::nullopt;
             const std::string text = store.GetString(key, "");
@@ -45,10 +45,7 @@ public:
             T value{};
             from_json(engine::OrderedJson::parse(text), value);
             return value;
-        } catch (const std::exception& e) {
-            ErrorReporter::ReportPrefsError(e);
-            return std::nullopt;
-        }
+        });
     }
 
     // LoadObject, or a new T with its constructor defaults (not written back).
@@ -68,6 +65,17 @@ public:
 
 private:
     static void LogSaveError(const std::exception& e) noexcept;
+
+    // `read()`, or `defaultValue` with the failure reported.
+    template <class T, class Read>
+    static T ReadOrDefault(T defaultValue, const Read& read) {
+        try {
+            return read();
+        } catch (const std::exception& e) {
+            ErrorReporter::ReportPrefsError(e);
+            return defaultValue;
+        }
+    }
 };
 
 }  // namespace game
