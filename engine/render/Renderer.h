@@ -39,7 +39,6 @@ class MeshRenderer final : public Renderer {
 public:
     MeshPtr mesh;
     bool castShadows = true;
-    bool receiveShadows = true;
 
     // The renderer's material as shared with others (its own copy once material() was called).
     const MaterialPtr& sharedMaterial() const { return m_material; }
