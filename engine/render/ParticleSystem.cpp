@@ -76,10 +76,13 @@ void ParticleSystem::Simulate(float dt) {
         return;
     }
     const float rate = std::max(0.0f, rateOverTime * emissionRateMultiplier);
-    m_emitAccumulator += rate * dt;
+    // Never more owed than the system can hold, so a huge rate (or a long frame) fills it up
+    // instead of overflowing the count.
+    m_emitAccumulator =
+        std::min(m_emitAccumulator + rate * dt, static_cast<float>(std::max(0, maxParticles)));
     const int n = static_cast<int>(m_emitAccumulator);
     m_emitAccumulator -= static_cast<float>(n);
-    Emit(std::min(n, std::max(0, maxParticles)));
+    Emit(n);
 }
 
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {

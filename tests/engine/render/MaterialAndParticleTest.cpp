@@ -71,6 +71,12 @@ TEST_F(ParticleTest, EmissionFollowsRateAndMultiplier) {
     capped->maxParticles = 10;
     capped->Simulate(1.0f);
     EXPECT_EQ(capped->particleCount(), 10);
+    // A rate too large to count still fills the system.
+    ParticleSystem* flood = MakeEmitter();
+    flood->maxParticles = 10;
+    flood->emissionRateMultiplier = 1e12f;
+    flood->Simulate(0.1f);
+    EXPECT_EQ(flood->particleCount(), 10);
 }
 
 TEST_F(ParticleTest, StopEndsEmissionAndParticlesDie) {
