@@ -53,6 +53,11 @@ bool WritePng(const std::filesystem::path& file, const std::uint8_t* rgba, int w
         png_write_row(png, const_cast<png_bytep>(rgba + static_cast<size_t>(y) * row));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    // The last bytes reach the disk only when the file closes: a full disk shows up here.
+    if (std::fclose(f.release()) != 0) {
+        log::Errorf("PNG: writing {} failed", file.string());
+        return false;
+    }
     return true;
 }
 
