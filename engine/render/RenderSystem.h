@@ -4,8 +4,9 @@
 //   Visibility phase: every enabled renderer is tested against every enabled camera's frustum and
 //   culling mask; changes send OnBecameVisible / OnBecameInvisible. Works headless.
 //   Render phase (order 0, before the UI at 100): when a window with a GL context is open, each
-//   camera draws (render-texture cameras first, then by depth): sky, then opaque meshes batched by
-//   mesh and material into instanced draws, then particles and transparent meshes back to front.
+//   camera draws (render-texture cameras first, then by depth): opaque meshes batched by mesh and
+//   material into instanced draws, then the sky into the pixels they left uncovered, then particles
+//   and transparent meshes back to front.
 //   At quality 1 the sun casts shadows and the screen is multisampled (IApplication).
 //
 //   RenderSystem::Install(engine);   // once per Engine, after the window (if any) is open
