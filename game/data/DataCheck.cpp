@@ -179,9 +179,12 @@ private:
                        const std::vector<PatternType>& order) {
         if (rules.trackLengths.empty() || rules.maxSamePatternUse <= 0) return;
         const float longest = *std::max_element(rules.trackLengths.begin(), rules.trackLengths.end());
-        const int slots =
-            static_cast<int>(std::ceil(std::max(0.0f, longest - rules.firstObstaclePatternDistance) /
-                                       (DATA_CHECK_MIN_PATTERN_LENGTH + PATTERN_GAP)));
+        // The patterned stretch, held to 0..the longest accepted length: a length beyond that is
+        // reported on its own, and must not make this walk run for billions of placements.
+        float span = longest - rules.firstObstaclePatternDistance;
+        if (!(span > 0.0f)) span = 0.0f;
+        span = std::min(span, DATA_CHECK_MAX_TRACK_LENGTH);
+        const int slots = static_cast<int>(std::ceil(span / (DATA_CHECK_MIN_PATTERN_LENGTH + PATTERN_GAP)));
         for (const auto& seq : rules.patternTypesSequents) {
             if (seq.typeSequentCounts.size() != order.size()) continue;
             std::map<PatternType, int> uses;

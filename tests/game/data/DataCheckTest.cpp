@@ -120,6 +120,9 @@ TEST(DataCheck, ReportsEachHoleOnItsOwnLine) {
         {"too few ids",
          [](auto& j) { j["patterns"][0]["patternIds"] = engine::OrderedJson::parse(R"([1])"); },
          "under maxSamePatternUse"},
+        {"far too long (reported, and the id count stays quick)",
+         [](auto& j) { j["patternsCommonSettings"]["trackLengths"][3] = 1e10; },
+         "patternsCommonSettings: trackLengths holds 1e+10; tracks must stay below 9000 m"},
         {"does not parse", [](auto& j) { j = "just text"; }, "the design file does not parse"},
     };
     for (const auto& c : cases) {
