@@ -4,13 +4,15 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "game/locale/LocalizationManager.h"
 
 namespace game {
 
 namespace {
 
-constexpr char QUOTE = '"';
-constexpr char COMMA = ',';
+// The enclosure and separator characters of the locale text format.
+constexpr char QUOTE = LocalizationManager::CHAR_QOUTE;
+constexpr char COMMA = LocalizationManager::CHAR_COMMA;
 
 struct Row {
     std::vector<std::string> fields;
