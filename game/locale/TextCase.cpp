@@ -68,6 +68,9 @@ std::size_t Decode(std::string_view s, std::size_t i, char32_t& out) {
         if ((b & 0xC0) != 0x80) return 0;
         c = (c << 6) | (b & 0x3F);
     }
+    // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not valid UTF-8 either.
+    static constexpr char32_t MIN_FOR_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < MIN_FOR_LENGTH[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
     out = c;
     return len;
 }

@@ -163,6 +163,16 @@ TEST_F(Localization, UpperCasingFollowsTheCurrentLanguage) {
     LocalizationManager::SetLanguage(SystemLanguage::Russian);
     EXPECT_EQ(ExtensionsCommon::ToUpperLocalized("нужно больше ёлок, coins!"), "НУЖНО БОЛЬШЕ ЁЛОК, COINS!");
     EXPECT_EQ(ExtensionsCommon::ToUpperLocalized("straße à été"), "STRAßE À ÉTÉ");
+    // Bytes that are not UTF-8 (cut off, overlong, a surrogate, past U+10FFFF) are kept as they are.
+    for (const char* bad : {"a\xD0",
+                            "\xC1\x81"
+                            "b",
+                            "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFFz"}) {
+        std::string expected = bad;
+        for (char& c : expected)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        EXPECT_EQ(ExtensionsCommon::ToUpperLocalized(bad), expected) << testing::PrintToString(bad);
+    }
 }
 
 TEST(TryFormat, SubstitutesOrReturnsTheSourceWithALog) {
