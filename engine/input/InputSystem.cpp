@@ -245,8 +245,11 @@ glm::vec2 WindowToPixels(Uint32 windowId, float x, float y, bool normalised) {
 void InputSystem::ReleaseAll() {
     for (int b = 0; b < 3; ++b) FeedMouseButton(b, false);
     for (KeyCode k : m_keysHeld) FeedKeyUp(k);
+    // Touches that already ended this frame are left alone: a cancel for them would wait in the
+    // queue and end the next finger that takes the same id.
     for (const Touch& t : m_touches)
-        if (t.fingerId != m_mouseFingerId) FeedTouchCancel(t.fingerId);
+        if (t.fingerId != m_mouseFingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            FeedTouchCancel(t.fingerId);
     m_sdlFingers.clear();
 }
 

@@ -204,6 +204,23 @@ TEST_F(InputTest, SecondFingerAfterAQuickTapInOneFrameKeepsItsOwnTouch) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
 }
 
+// Focus lost in the frame a finger lifted: the next finger with that id is not cancelled for it.
+TEST_F(InputTest, LosingFocusAfterALiftLeavesTheNextFingerAlone) {
+    input_->FeedTouchDown(0, {10, 10});
+    Frame();
+    input_->FeedTouchUp(0, {10, 10});
+    Frame();
+    ASSERT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    input_->ReleaseAll();
+    input_->FeedTouchDown(0, {50, 50});
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+}
+
 TEST(InputWithoutSystem, ReadsAsNothingPressed) {
     Engine engine{EngineConfig{}};
     EXPECT_EQ(Input::touchCount(), 0);
