@@ -18,7 +18,6 @@
 
 namespace game {
 
-
 class LocalizationManager {
 public:
     static constexpr engine::SystemLanguage defaultLanguage = engine::SystemLanguage::English;
