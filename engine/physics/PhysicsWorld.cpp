@@ -156,14 +156,16 @@ void PhysicsWorld::Register(Collider* c) {
     Rigidbody* rb = nullptr;
     for (SceneObject* o = c->gameObject(); o && !rb; o = o->parentObject())
         if (auto* r = o->GetComponent<Rigidbody>(); r && r->m_world == this && !r->m_leaving) rb = r;
-    c->m_attached = rb;
     c->m_syncedScale = c->transform()->lossyScale();
     c->m_shape = c->CreateShape(c->m_syncedScale);
     if (!c->m_shape) {
+        // Not in the body's lists either, so it must not point at the body: nothing would clear
+        // the pointer when the body goes.
         log::Error("Collider on '" + c->gameObject()->name() +
                    "' has no volume; it takes no part in physics");
         return;
     }
+    c->m_attached = rb;
     if (rb && !c->m_isTrigger) {
         rb->m_children.push_back(c);
         RebuildBody(rb);

@@ -45,6 +45,19 @@ TEST_F(AttachmentTest, BodyAddedAfterItsCollidersTakesThemAndGivesThemBackWhenRe
     EXPECT_EQ(crate->transform()->position().y, y);  // static again
 }
 
+TEST_F(AttachmentTest, ColliderWithoutVolumeBelongsToNoBodyAndJoinsOnceSized) {
+    // A flat box is refused by the world; it must not keep pointing at the body, which can go
+    // before it does.
+    auto* crate = Box("crate", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
+    auto* flat = crate->AddComponent<BoxCollider>(glm::vec3(2, 0, 2));
+    EXPECT_EQ(flat->attachedRigidbody(), nullptr);
+    E().Destroy(crate->GetComponent<Rigidbody>());
+    Step();
+    flat->SetSize({2, 0.5f, 2});
+    EXPECT_EQ(flat->attachedRigidbody(), nullptr);
+    EXPECT_EQ(World().colliderObjectCount(), 2);  // both boxes, static now
+}
+
 TEST_F(AttachmentTest, SceneSwitchEmptiesTheWorldButKeepsSurvivors) {
     SceneManager::RegisterScene("PhysicsTrack", [this](Scene&) {
         Box("coin", {0, 0, 0}, {1, 1, 1}, Body::None, true);
