@@ -503,6 +503,10 @@ void PhysicsWorld::OnVisibility() {
         const Rigidbody::Pose& a = rb->m_previous;
         const Rigidbody::Pose& b = rb->m_current;
         if (a.position == b.position && a.rotation == b.rotation) continue;
+        // Moved by the game since the last step (a teleport from Update or a callback): keep that
+        // pose for the next step to pick up instead of drawing over it.
+        const std::uint64_t version = rb->transform()->worldVersion();
+        if (version != rb->m_writtenVersion && version != rb->m_syncedVersion) continue;
         // Between the last two steps: the drawn pose trails the simulation by up to one step.
         const glm::vec3 p = glm::mix(a.position, b.position, alpha);
         const glm::quat r = glm::slerp(a.rotation, b.rotation, alpha);

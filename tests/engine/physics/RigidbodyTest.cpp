@@ -1,6 +1,8 @@
 // Rigid bodies: kinematic bodies follow their transform, dynamic ones write it; switching at run
 // time, gravity, constraints, mass and interpolation.
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -124,6 +126,36 @@ TEST_F(RigidbodyTest, TeleportingADynamicBodyMovesIt) {
     body->transform()->SetPosition({0, 0, -100});  // e.g. the world shifted back
     Step();
     EXPECT_NEAR(body->transform()->position().z, -99.9f, 1e-3f);
+}
+
+// Moves its object to z = -100 in its first Update.
+class Teleporter : public Component {
+public:
+    bool done = false;
+    void Update() override {
+        if (std::exchange(done, true)) return;
+        transform()->SetPosition({0, 0, -100});
+    }
+};
+
+TEST_F(RigidbodyTest, TeleportFromUpdateIsKeptWithOrWithoutInterpolation) {
+    // Update runs after the step and before an interpolating body is drawn: the drawing must not
+    // put the body back where it was.
+    Physics::SetGravity({0, 0, 0});
+    for (const auto interpolation : {RigidbodyInterpolation::None, RigidbodyInterpolation::Interpolate}) {
+        auto* body = Box("body", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
+        body->GetComponent<Rigidbody>()->SetInterpolation(interpolation);
+        body->GetComponent<Rigidbody>()->SetVelocity({0, 0, 5});
+        Step(10);
+        body->AddComponent<Teleporter>();
+        Step();  // its Start and the Update that moves it, after this frame's step
+        EXPECT_NEAR(body->transform()->position().z, -100.0f, 1e-3f);
+        Step(2);  // 0.2 m on from there, drawn one step behind when interpolating
+        EXPECT_NEAR(body->transform()->position().z,
+                    interpolation == RigidbodyInterpolation::None ? -99.8f : -99.9f, 1e-3f);
+        E().Destroy(body);
+        Step();
+    }
 }
 
 TEST_F(RigidbodyTest, InterpolationDrawsBetweenTheLastTwoSteps) {
