@@ -203,8 +203,7 @@ void PhysicsWorld::AddSeparate(Collider* c) {
     flags |= c->m_attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     object->setCollisionFlags(flags);
     object->forceActivationState(c->m_attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    const WorldPose pose = ColliderPose(c);
-    object->setWorldTransform(bt::Pose(pose.position, pose.rotation));
+    object->setWorldTransform(SeparatePose(c));
     object->setInterpolationWorldTransform(object->getWorldTransform());
     c->m_syncedVersion = c->transform()->worldVersion();
 
@@ -247,10 +246,21 @@ bool PhysicsWorld::SyncSeparate(Collider* c) {
             m_world->addCollisionObject(object, static_cast<int>(c->m_group), static_cast<int>(c->m_mask));
         }
     }
-    const WorldPose pose = ColliderPose(c);
-    object->setWorldTransform(bt::Pose(pose.position, pose.rotation));
+    object->setWorldTransform(SeparatePose(c));
     m_world->updateSingleAabb(object);
     return true;
+}
+
+btTransform PhysicsWorld::SeparatePose(const Collider* c) const {
+    const WorldPose pose = ColliderPose(c);
+    const btTransform world = bt::Pose(pose.position, pose.rotation);
+    const Rigidbody* rb = c->m_attached;
+    if (!rb || rb->m_isKinematic) return world;
+    // A trigger riding on a dynamic body goes where the simulation has the body. The transforms
+    // may show the drawn pose instead (up to one step behind when interpolating); only the
+    // trigger's place relative to the body is taken from them.
+    const WorldPose drawn = TransformPose(rb->transform());
+    return rb->m_body->getWorldTransform() * bt::Pose(drawn.position, drawn.rotation).inverse() * world;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,8 +457,9 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
 // The step
 
 void PhysicsWorld::SyncTransforms() {
-    for (Collider* c : m_separate) SyncSeparate(c);
+    // Bodies first: triggers on a dynamic body are placed by the body's (possibly teleported) pose.
     for (std::size_t i = 0; i < m_bodies.size(); ++i) SyncBody(m_bodies[i]);
+    for (Collider* c : m_separate) SyncSeparate(c);
 }
 
 void PhysicsWorld::SyncFilters() {

@@ -32,6 +32,7 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btTransform;
 struct btOverlapFilterCallback;
 
 namespace engine {
@@ -114,6 +115,8 @@ private:
     void AddSeparate(Collider* c);
     void RemoveSeparate(Collider* c);
     bool SyncSeparate(Collider* c);
+    // The world pose of a separate collider's object.
+    btTransform SeparatePose(const Collider* c) const;
     void SyncBody(Rigidbody* rb);
     void SyncFilters();
     void WriteDynamicPoses();

@@ -177,4 +177,29 @@ TEST_F(RigidbodyTest, InterpolationDrawsBetweenTheLastTwoSteps) {
     EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-4f);
 }
 
+TEST_F(RigidbodyTest, InterpolationDoesNotDelayTheBodysTriggers) {
+    // A wreck's car trigger rides on a dynamic body. Drawing the body one step behind must not
+    // move the trigger behind too: it meets a gate on the same frame either way.
+    Physics::SetGravity({0, 0, 0});
+    int enterFrame[2] = {-1, -1};
+    for (int interpolate = 0; interpolate < 2; ++interpolate) {
+        auto* gate = Box("gate", {0, 0, 3}, {4, 4, 1}, Body::None, true);
+        SceneObject* wreck = E().CreateObject("wreck");
+        auto* rb = wreck->AddComponent<Rigidbody>();
+        rb->SetInterpolation(interpolate ? RigidbodyInterpolation::Interpolate
+                                         : RigidbodyInterpolation::None);
+        wreck->AddComponent<BoxCollider>(glm::vec3(1))->SetIsTrigger(true);
+        rb->SetVelocity({0, 0, 10});  // 0.2 m per step
+        for (int frame = 0; frame < 40 && Rec(gate).events.empty(); ++frame) {
+            Frame(0.01);  // a step every other frame, drawn in between
+            enterFrame[interpolate] = frame;
+        }
+        EXPECT_EQ(Rec(gate).events, (std::vector<std::string>{"enter:wreck"}));
+        E().Destroy(gate);
+        E().Destroy(wreck);
+        Step();
+    }
+    EXPECT_EQ(enterFrame[1], enterFrame[0]);
+}
+
 }  // namespace
