@@ -14,6 +14,10 @@
 // 1.100000023841858) whenever that text reads back as the same float.
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,11 +60,54 @@ inline std::vector<double> Writable(const std::vector<float>& values) {
     return out;
 }
 
+// Reads a field. Integer fields refuse numbers they cannot hold (a float such as 1e20, or a value
+// out of the type's range, as a damaged or hostile save may carry): converting those would be
+// undefined, so the record fails with out_of_range 406 instead and the caller's fallback applies.
+template <class T>
+inline constexpr bool IS_PLAIN_INTEGER = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+template <class BasicJsonType, class T>
+void ReadValue(const BasicJsonType& j, T& out) {
+    if constexpr (IS_PLAIN_INTEGER<T>) {
+        bool fits = true;
+        if (j.is_number_float()) {
+            const double d = j.template get<double>();  // NaN fails both comparisons
+            fits = d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                   d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+        } else if (j.is_number_unsigned()) {
+            fits = std::in_range<T>(j.template get<std::uint64_t>());
+        } else if (j.is_number_integer()) {
+            fits = std::in_range<T>(j.template get<std::int64_t>());
+        }
+        if (!fits)
+            throw nlohmann::detail::out_of_range::create(406, "number " + j.dump() + " does not fit the field", &j);
+    }
+    j.get_to(out);
+}
+
+template <class BasicJsonType, class T>
+void ReadValue(const BasicJsonType& j, std::vector<T>& out) {
+    if constexpr (IS_PLAIN_INTEGER<T>) {
+        if (j.is_array()) {
+            std::vector<T> values;
+            values.reserve(j.size());
+            for (const auto& e : j) {
+                T v{};
+                ReadValue(e, v);
+                values.push_back(v);
+            }
+            out = std::move(values);
+            return;
+        }
+    }
+    j.get_to(out);
+}
+
 }  // namespace engine::json::detail
 
 #define ZR_JSON_DETAIL_TO(field) j[#field] = ::engine::json::detail::Writable(v.field);
 #define ZR_JSON_DETAIL_FROM(field) \
-    if (auto it = j.find(#field); it != j.end()) it->get_to(v.field);
+    if (auto it = j.find(#field); it != j.end()) ::engine::json::detail::ReadValue(*it, v.field);
 
 #define ZR_JSON_RECORD(Type, ...)                                                      \
     template <class BasicJsonType>                                                     \

@@ -156,3 +156,28 @@ TEST(JsonRecord, FloatsReadBackExactly) {
 }
 
 }  // namespace jsontest
+
+namespace {
+struct Counts {
+    int coins = 5;
+    std::vector<int> cars{1};
+    unsigned char level = 1;
+};
+ZR_JSON_RECORD(Counts, coins, cars, level)
+}  // namespace
+
+TEST(JsonRecord, NumbersAnIntegerFieldCannotHoldFailTheRecord) {
+    // Numbers out of range would be undefined to convert; the record fails and keeps its values.
+    for (const char* text : {R"({"coins":1e20})", R"({"coins":-3000000000})", R"({"coins":4294967296})",
+                             R"({"cars":[1,2,1e30]})", R"({"level":300})", R"({"level":-1})"}) {
+        Counts c;
+        EXPECT_TRUE(engine::json::FromJsonText(text, c).has_value()) << text;
+        EXPECT_EQ(c.coins, 5) << text;
+        EXPECT_EQ(c.cars, std::vector<int>{1}) << text;
+    }
+    Counts ok;
+    EXPECT_FALSE(engine::json::FromJsonText(R"({"coins":2147483647,"cars":[3,4],"level":255})", ok).has_value());
+    EXPECT_EQ(ok.coins, 2147483647);
+    EXPECT_EQ(ok.cars, (std::vector<int>{3, 4}));
+    EXPECT_EQ(ok.level, 255);
+}
