@@ -102,13 +102,27 @@ void Engine::AddTeardownHook(std::function<void()> reset) { TeardownHooks().push
 double Engine::realtimeSinceStartup() { return m_clock->Now() - m_clockStart; }
 
 void Engine::AddSystem(EngineSystem* system) {
-    if (std::find(m_systems.begin(), m_systems.end(), system) != m_systems.end()) return;
+    if (!system || std::find(m_systems.begin(), m_systems.end(), system) != m_systems.end()) return;
+    // Appended now (a system added during a frame joins from the next phase on); sorted by order
+    // at the start of the next frame.
     m_systems.push_back(system);
-    std::stable_sort(m_systems.begin(), m_systems.end(),
-                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    m_systemsDirty = true;
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(m_systems, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    // Only the slot is cleared: a system removed (and freed) during a frame is never called again,
+    // and the phase loops keep their positions. Compacted at the start of the next frame.
+    std::replace(m_systems.begin(), m_systems.end(), system, static_cast<EngineSystem*>(nullptr));
+    m_systemsDirty = true;
+}
+
+void Engine::TidySystems() {
+    if (!m_systemsDirty) return;
+    std::erase(m_systems, nullptr);
+    std::stable_sort(m_systems.begin(), m_systems.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    m_systemsDirty = false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The frame
@@ -123,10 +137,10 @@ void Engine::RunFrame() {
     m_time.unscaledTime += m_time.unscaledDeltaTime;
     m_time.frameCount++;
 
-    const auto systems = m_systems;  // a system may add or remove systems during the frame
+    TidySystems();
 
     SetPhase(FramePhase::Input);
-    for (auto* s : systems) s->OnInput();
+    ForEachSystem([](EngineSystem* s) { s->OnInput(); });
 
     RunFixedSteps();
 
@@ -143,14 +157,14 @@ void Engine::RunFrame() {
     RunHook(m_lateUpdaters, Component::HOOK_LATE_UPDATE);
 
     SetPhase(FramePhase::Visibility);
-    for (auto* s : systems) s->OnVisibility();
+    ForEachSystem([](EngineSystem* s) { s->OnVisibility(); });
 
     SetPhase(FramePhase::Render);
-    for (auto* s : systems) s->OnRender();
+    ForEachSystem([](EngineSystem* s) { s->OnRender(); });
 
     SetPhase(FramePhase::GUI);
     RunHook(m_guiDrawers, Component::HOOK_GUI);
-    for (auto* s : systems) s->OnAfterGUI();
+    ForEachSystem([](EngineSystem* s) { s->OnAfterGUI(); });
 
     SetPhase(FramePhase::EndOfFrame);
     EndOfFrame();
@@ -173,8 +187,7 @@ void Engine::RunFixedSteps() {
         SetPhase(FramePhase::FixedTasks);
         m_tasks->ResumeFixed();
         SetPhase(FramePhase::PhysicsStep);
-        const auto systems = m_systems;
-        for (auto* s : systems) s->OnPhysicsStep(step);
+        ForEachSystem([step](EngineSystem* s) { s->OnPhysicsStep(step); });
         m_time.inFixedStep = false;
         m_time.deltaTime = frameDelta;
     }
@@ -427,7 +440,7 @@ void Engine::EndOfFrame() {
             if (SceneObject* o = ref.Get(); o && !m_releasePending.contains(o)) DestroyNow(o);
     }
     ReleaseDestroyed();
-    for (auto* s : std::vector<EngineSystem*>(m_systems)) s->OnEndOfFrame();
+    ForEachSystem([](EngineSystem* s) { s->OnEndOfFrame(); });
     m_scenes->EndOfFrame();
 }
 

@@ -183,6 +183,12 @@ private:
     void FlushConstruction();
     void Retire(Component* c);
     void SetPhase(FramePhase p) { m_phase = p; }
+    void TidySystems();
+    template <class F>
+    void ForEachSystem(F&& f) {
+        for (std::size_t i = 0; i < m_systems.size(); ++i)
+            if (EngineSystem* s = m_systems[i]) f(s);
+    }
 
     TimeState m_time;
     std::unique_ptr<IClock> m_clock;
@@ -192,7 +198,8 @@ private:
     std::unique_ptr<SceneManager> m_scenes;
     std::unique_ptr<TaskScheduler> m_tasks;
     Services m_services;
-    std::vector<EngineSystem*> m_systems;
+    std::vector<EngineSystem*> m_systems;  // nullptr marks a system removed during this frame
+    bool m_systemsDirty = false;
 
     std::vector<std::unique_ptr<SceneObject>> m_objects;
     std::vector<Component*> m_updaters, m_lateUpdaters, m_fixedUpdaters, m_guiDrawers;

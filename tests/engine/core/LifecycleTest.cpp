@@ -241,3 +241,29 @@ TEST_F(LifecycleTest, DestroysRequestedFromOnDestroyRunEachHookOnce) {
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "y.OnDisable"), 1);
     EXPECT_EQ(E().Find("y"), nullptr);
 }
+
+TEST_F(LifecycleTest, SystemsRemovedDuringAFrameAreNotCalledAgain) {
+    struct Counting : EngineSystem {
+        int renders = 0;
+        void OnRender() override { ++renders; }
+    };
+    struct Remover : EngineSystem {
+        std::unique_ptr<Counting> victim;
+        void OnInput() override {
+            if (!victim) return;
+            Engine::Get().RemoveSystem(victim.get());
+            victim.reset();  // freed mid-frame, as a replaced service's system would be
+        }
+    };
+    Remover remover;
+    remover.victim = std::make_unique<Counting>();
+    Counting late;
+    E().AddSystem(remover.victim.get());
+    E().AddSystem(&remover);
+    Frame();  // ASan would report a call into the freed system
+    E().AddSystem(&late);
+    Frame();
+    EXPECT_EQ(late.renders, 1);
+    E().RemoveSystem(&remover);
+    E().RemoveSystem(&late);
+}
