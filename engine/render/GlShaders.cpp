@@ -227,9 +227,11 @@ std::string FragmentSource(Program which, bool gles) {
     return std::string(gles ? HEADER_ES : HEADER_CORE) + body;
 }
 
-unsigned BuildProgram(Program which, bool gles) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, VertexSource(which, gles), Name(which));
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentSource(which, gles), Name(which));
+const char* ShaderHeader(bool gles) { return gles ? HEADER_ES : HEADER_CORE; }
+
+unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, const char* name) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -246,11 +248,15 @@ unsigned BuildProgram(Program which, bool gles) {
     if (!ok) {
         char logText[2048] = {};
         glGetProgramInfoLog(p, sizeof logText, nullptr, logText);
-        log::Errorf("Shader program {} does not link: {}", Name(which), logText);
+        log::Errorf("Shader program {} does not link: {}", name, logText);
         glDeleteProgram(p);
         return 0;
     }
     return p;
+}
+
+unsigned BuildProgram(Program which, bool gles) {
+    return LinkProgram(VertexSource(which, gles), FragmentSource(which, gles), Name(which));
 }
 
 }  // namespace engine::gl

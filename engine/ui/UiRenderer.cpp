@@ -5,7 +5,7 @@
 #include <SDL2/SDL_video.h>
 #include <epoxy/gl.h>
 
-#include "engine/core/Log.h"
+#include "engine/render/GlShaders.h"
 #include "engine/ui/Bitmap.h"
 #include "engine/ui/DrawList.h"
 
@@ -36,23 +36,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const std::string& src) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log::Error(std::string("UI shader failed to compile: ") + buf);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 UiRenderer::UiRenderer() = default;
@@ -73,23 +56,9 @@ bool UiRenderer::EnsureReady() {
     // A new context (a test's fresh window): the old objects went with the old one.
     m_context = ctx;
     m_failed = true;
-    const std::string header =
-        epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-    GLuint vs = Compile(GL_VERTEX_SHADER, header + VERTEX_BODY);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + FRAGMENT_BODY);
-    if (!vs || !fs) return false;
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        log::Error("UI shader program failed to link");
-        return false;
-    }
+    const std::string header = gl::ShaderHeader(!epoxy_is_desktop_gl());
+    m_program = gl::LinkProgram(header + VERTEX_BODY, header + FRAGMENT_BODY, "ui");
+    if (!m_program) return false;
     m_screenLoc = glGetUniformLocation(m_program, "uScreen");
     m_texLoc = glGetUniformLocation(m_program, "uTex");
 
