@@ -566,6 +566,7 @@ void PhysicsWorld::CollectContacts(std::vector<Pair>& out) const {
             p.trigger = c0->isTrigger() || c1->isTrigger();
             p.point = bt::Vec(pt.getPositionWorldOnB());
             p.normalOnB = bt::Vec(pt.m_normalWorldOnB);  // from body1 towards body0
+            p.distance = pt.getDistance();
             p.velocityA = VelocityOf(o0);
             p.velocityB = VelocityOf(o1);
             p.a = c0->m_id;
@@ -583,7 +584,10 @@ void PhysicsWorld::CollectContacts(std::vector<Pair>& out) const {
 void PhysicsWorld::DeliverContacts() {
     m_scratch.clear();
     CollectContacts(m_scratch);
-    std::stable_sort(m_scratch.begin(), m_scratch.end());
+    // One record per pair: its deepest point comes first and is kept.
+    std::stable_sort(m_scratch.begin(), m_scratch.end(), [](const Pair& x, const Pair& y) {
+        return x.SameKey(y) ? x.distance < y.distance : x < y;
+    });
     m_scratch.erase(std::unique(m_scratch.begin(), m_scratch.end(),
                                 [](const Pair& x, const Pair& y) { return x.SameKey(y); }),
                     m_scratch.end());

@@ -93,6 +93,7 @@ private:
         bool trigger = false;
         glm::vec3 point{0.0f};
         glm::vec3 normalOnB{0.0f};  // from b towards a
+        float distance = 0.0f;      // of the contact point, metres, <= 0 (more negative is deeper)
         glm::vec3 velocityA{0.0f}, velocityB{0.0f};
         bool operator<(const Pair& o) const {
             return a != o.a ? a < o.a : (b != o.b ? b < o.b : trigger < o.trigger);

@@ -79,6 +79,33 @@ TEST_F(TriggerEventsTest, SolidKinematicCarsReportACollisionWithPointAndRelative
     EXPECT_NEAR(Rec(bot).collisions[0].relativeVelocity.z, -20.0f, 0.5f);
 }
 
+TEST_F(TriggerEventsTest, CollisionReportsTheDeepestContactPoint) {
+    // A tilted crate pushed into the road surface: all four corners go under, the lowest deepest.
+    // Four tilts put the lowest corner on each side in turn.
+    auto* road = Box("road", {0, -1, 0}, {20, 2, 20});
+    const float tilts[][2] = {{3, -5}, {-3, -5}, {3, 5}, {-3, 5}};
+    float x = -6.0f;  // side by side on the road
+    for (const auto& degrees : tilts) {
+        auto* crate = Box("crate", {x, 5, 0}, {2, 1, 2}, Body::Kinematic);
+        const glm::quat tilt = glm::angleAxis(glm::radians(degrees[0]), glm::vec3(1, 0, 0)) *
+                               glm::angleAxis(glm::radians(degrees[1]), glm::vec3(0, 0, 1));
+        glm::vec3 lowest{0, 1e9f, 0};
+        for (float cx : {-1.0f, 1.0f})
+            for (float cz : {-1.0f, 1.0f})
+                if (glm::vec3 corner = tilt * glm::vec3(cx, -0.5f, cz); corner.y < lowest.y) lowest = corner;
+        Step();
+        Rec(road).events.clear();
+        Rec(road).collisions.clear();
+        crate->transform()->SetPositionAndRotation({x, -lowest.y - 0.3f, 0}, tilt);
+        Step();
+        ASSERT_EQ(Rec(road).events, (std::vector<std::string>{"hit:crate"}));
+        const glm::vec3 point = Rec(road).collisions[0].point;
+        EXPECT_NEAR(point.x, x + lowest.x, 0.15f) << degrees[0] << ", " << degrees[1];
+        EXPECT_NEAR(point.z, lowest.z, 0.15f) << degrees[0] << ", " << degrees[1];
+        x += 4.0f;
+    }
+}
+
 TEST_F(TriggerEventsTest, CollidersOfOneBodyNeverTouchEachOther) {
     // A car with a solid body box and a larger trigger around it, and a trigger on a child.
     auto* car = Box("car", {0, 0, 0}, {2, 1, 4}, Body::Kinematic);
