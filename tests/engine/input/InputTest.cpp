@@ -7,28 +7,18 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Window.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
-        EngineConfig c;
-        auto clock = std::make_unique<ManualClock>();
-        clock_ = clock.get();
-        c.clock = std::move(clock);
-        c.seed = 1;
-        engine_ = std::make_unique<Engine>(std::move(c));
+        EngineFixture::SetUp();
         input_ = &InputSystem::Install(*engine_, false);
     }
-    void Frame() {
-        clock_->Advance(1.0 / 60.0);
-        engine_->RunFrame();
-    }
 
-    ManualClock* clock_ = nullptr;
-    std::unique_ptr<Engine> engine_;
     InputSystem* input_ = nullptr;
 };
 

@@ -10,24 +10,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
-        EngineConfig c;
-        auto clock = std::make_unique<ManualClock>();
-        clock_ = clock.get();
-        c.clock = std::move(clock);
-        c.seed = 7;
-        engine_ = std::make_unique<Engine>(std::move(c));
+        EngineFixture::SetUp();
         render_ = &RenderSystem::Install(*engine_);
-    }
-    void TearDown() override { engine_.reset(); }
-    void Frame(double dt = 1.0 / 60.0) {
-        clock_->Advance(dt);
-        engine_->RunFrame();
     }
     // A camera at `pos` looking along +z (or rotated by `euler` degrees), 90 degrees tall.
     Camera* MakeCamera(glm::vec3 pos, glm::vec3 euler = glm::vec3(0.0f), const char* tag = "MainCamera") {
@@ -49,8 +40,6 @@ protected:
         return r;
     }
 
-    ManualClock* clock_ = nullptr;
-    std::unique_ptr<Engine> engine_;
     RenderSystem* render_ = nullptr;
 };
 
