@@ -706,6 +706,15 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The collider a cast hit, its body and transform; false when the object stands for no collider.
+bool HitCollider(Collider* c, RaycastHit& hit) {
+    if (!c) return false;
+    hit.collider = c;
+    hit.rigidbody = c->attachedRigidbody();
+    hit.transform = c->transform();
+    return true;
+}
+
 bool ValidDirection(const glm::vec3& d, float maxDistance) {
     return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && glm::dot(d, d) > 1e-12f &&
            !std::isnan(maxDistance) && maxDistance > 0.0f;
@@ -730,12 +739,7 @@ bool PhysicsWorld::BoxCast(const glm::vec3& center, const glm::vec3& halfExtents
     cb.mask = layerMask;
     cb.triggers = SeesTriggers(triggers, queriesHitTriggers);
     m_world->convexSweepTest(&box, bt::Pose(center, r), bt::Pose(center + dir * distance, r), cb);
-    if (!cb.hitObject) return false;
-    Collider* c = ColliderOf(cb.hitObject, cb.child);
-    if (!c) return false;
-    hit.collider = c;
-    hit.rigidbody = c->m_attached;
-    hit.transform = c->transform();
+    if (!cb.hitObject || !HitCollider(ColliderOf(cb.hitObject, cb.child), hit)) return false;
     hit.point = bt::Vec(cb.point);
     hit.normal = bt::Vec(cb.normal);
     hit.distance = cb.m_closestHitFraction * distance;
@@ -753,12 +757,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     cb.mask = layerMask;
     cb.triggers = SeesTriggers(triggers, queriesHitTriggers);
     m_world->rayTest(bt::Vec(origin), bt::Vec(to), cb);
-    if (!cb.m_collisionObject) return false;
-    Collider* c = ColliderOf(cb.m_collisionObject, cb.child);
-    if (!c) return false;
-    hit.collider = c;
-    hit.rigidbody = c->m_attached;
-    hit.transform = c->transform();
+    if (!cb.m_collisionObject || !HitCollider(ColliderOf(cb.m_collisionObject, cb.child), hit)) return false;
     hit.distance = cb.m_closestHitFraction * distance;
     hit.point = origin + glm::normalize(direction) * hit.distance;
     hit.normal = bt::Vec(cb.normal);
