@@ -8,6 +8,10 @@
 // transform before every step and before every query. A collider without a body is static: it
 // only meets bodies (kinematic or dynamic), never another static collider.
 //
+// Layers: a separate collider meets others by its own object's layer; the solid colliders that make
+// up a body's shape all use the layer of the body's object (a body has one filter), so a layer
+// set on a child object under a body does not apply to its solid colliders.
+//
 // A collider joins the world when it becomes enabled and active, and leaves it when disabled,
 // deactivated or destroyed. Contacts of a collider that leaves end without exit callbacks. Which
 // body it belongs to is settled when it or a body above it joins or leaves the world (not when

@@ -43,6 +43,8 @@ public:
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
 
+    // Pushes every transform moved since the last step to the world now (steps and queries do it
+    // themselves).
     static void SyncTransforms();
 };
 
