@@ -226,9 +226,9 @@ void PhysicsWorld::RemoveSeparate(Collider* c) {
     c->m_index = -1;
 }
 
-bool PhysicsWorld::SyncSeparate(Collider* c) {
+void PhysicsWorld::SyncSeparate(Collider* c) {
     const Transform* t = c->transform();
-    if (t->worldVersion() == c->m_syncedVersion) return false;
+    if (t->worldVersion() == c->m_syncedVersion) return;
     c->m_syncedVersion = t->worldVersion();
     btCollisionObject* object = c->m_object.get();
     const glm::vec3 scale = t->lossyScale();
@@ -248,7 +248,6 @@ bool PhysicsWorld::SyncSeparate(Collider* c) {
     }
     object->setWorldTransform(SeparatePose(c));
     m_world->updateSingleAabb(object);
-    return true;
 }
 
 btTransform PhysicsWorld::SeparatePose(const Collider* c) const {

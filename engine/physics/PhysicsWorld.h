@@ -115,7 +115,7 @@ private:
 
     void AddSeparate(Collider* c);
     void RemoveSeparate(Collider* c);
-    bool SyncSeparate(Collider* c);
+    void SyncSeparate(Collider* c);
     // The world pose of a separate collider's object.
     btTransform SeparatePose(const Collider* c) const;
     void SyncBody(Rigidbody* rb);
