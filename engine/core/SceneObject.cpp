@@ -68,10 +68,12 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
                 m_engine.ActivateComponent(m_components[i].get());
         }
     } else {
-        for (size_t i = 0; i < m_components.size(); ++i) {
+        // Stops as soon as a hook turns the object back on: the rest keep running as they were.
+        // Tasks stop before OnDisable, so a task the reactivation starts is not stopped with them.
+        for (size_t i = 0; i < m_components.size() && !m_activeInHierarchy; ++i) {
             Component* c = m_components[i].get();
-            m_engine.DeactivateComponent(c);
             c->StopAllTasks();
+            m_engine.DeactivateComponent(c);
         }
     }
     // Children follow with the state this object has now (a hook above may have changed it).

@@ -76,3 +76,148 @@ TEST_F(LifecycleEdgeTest, WhatOnDestroyHangsOnADyingObjectGoesWithIt) {
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "late.OnDestroy"), 1);
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "added.Update"), 0);
 }
+
+namespace {
+
+Task StopsItself(Component* self, TaskHandle* handle, int* steps) {
+    ++*steps;
+    co_await NextFrame{};
+    self->StopTask(*handle);
+    ++*steps;  // the rest of this step still runs
+    co_await NextFrame{};
+    ++*steps;  // never reached
+}
+
+Task ChildStopsRoot(Component* self, TaskHandle* handle, int* steps) {
+    co_await WaitSeconds{0.05f};
+    self->StopTask(*handle);
+    ++*steps;
+}
+Task RootOfStoppingChild(Component* self, TaskHandle* handle, int* steps) {
+    co_await ChildStopsRoot(self, handle, steps);
+    ++*steps;  // the child returns into its (stopped) parent within the same step
+    co_await NextFrame{};
+    ++*steps;  // never reached
+}
+
+Task CountFrames(int* frames) {
+    for (;;) {
+        co_await NextFrame{};
+        ++*frames;
+    }
+}
+// Starts a task on another component from inside a task: it runs at once up to its first wait
+// and is first resumed in the next frame, not again in the frame that started it.
+Task StartsAnother(Component* other, int* frames) {
+    co_await NextFrame{};
+    other->StartTask(CountFrames(frames));
+}
+
+Task WaitsInChild(int* reached) {
+    co_await WaitSeconds{1.0f};
+    ++*reached;
+}
+Task RootWaitingOnChild(int* reached) {
+    co_await WaitsInChild(reached);
+    ++*reached;
+}
+
+Task ThrowsAfterAWait() {
+    co_await NextFrame{};
+    throw std::runtime_error("task failed");
+}
+
+}  // namespace
+
+TEST_F(LifecycleEdgeTest, TasksStoppedFromInsideThemselvesOrTheirChild) {
+    auto* host = E().CreateObject("host")->AddComponent<Host>();
+    TaskHandle self = 0, viaChild = 0;
+    int selfSteps = 0, childSteps = 0;
+    self = host->StartTask(StopsItself(host, &self, &selfSteps));
+    viaChild = host->StartTask(RootOfStoppingChild(host, &viaChild, &childSteps));
+    Frames(10);
+    EXPECT_EQ(selfSteps, 2);
+    EXPECT_EQ(childSteps, 2);
+    EXPECT_FALSE(E().tasks().IsRunning(self));
+    EXPECT_FALSE(E().tasks().IsRunning(viaChild));
+    EXPECT_EQ(E().tasks().count(), 0u);
+}
+
+TEST_F(LifecycleEdgeTest, ATaskStartedFromATaskResumesFromTheNextFrame) {
+    auto* a = E().CreateObject("a")->AddComponent<Host>();
+    auto* b = E().CreateObject("b")->AddComponent<Host>();
+    int frames = 0;
+    a->StartTask(StartsAnother(b, &frames));
+    Frame();  // starts the counter, which waits
+    EXPECT_EQ(frames, 0);
+    Frame();
+    EXPECT_EQ(frames, 1);
+    Frames(3);
+    EXPECT_EQ(frames, 4);
+}
+
+// The owner goes while its task waits inside a child: the task and its child frames are released
+// with it, and neither resumes.
+TEST_F(LifecycleEdgeTest, OwnerDestroyedWhileItsTaskWaitsInAChild) {
+    SceneObject* o = E().CreateObject("o");
+    auto* keep = o->AddComponent<Host>();
+    auto* owner = o->AddComponent<Host>();
+    int byComponent = 0, byObject = 0;
+    owner->StartTask(RootWaitingOnChild(&byComponent));
+    SceneObject* other = E().CreateObject("other");
+    other->AddComponent<Host>()->StartTask(RootWaitingOnChild(&byObject));
+    Frame();
+    E().Destroy(owner);
+    E().Destroy(other);
+    Frame();
+    Frames(120);
+    EXPECT_EQ(byComponent, 0);
+    EXPECT_EQ(byObject, 0);
+    EXPECT_EQ(E().tasks().count(), 0u);
+    EXPECT_EQ(o->GetComponent<Host>(), keep);
+}
+
+TEST_F(LifecycleEdgeTest, AFailingTaskEndsAloneAndIsLogged) {
+    auto* host = E().CreateObject("host")->AddComponent<Host>();
+    int frames = 0;
+    TaskHandle failing = host->StartTask(ThrowsAfterAWait());
+    host->StartTask(CountFrames(&frames));
+    host->StartTask([]() -> Task {
+        co_await WaitUntil{[]() -> bool { throw std::runtime_error("predicate failed"); }};
+    }());
+    Frames(3);
+    EXPECT_FALSE(E().tasks().IsRunning(failing));
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(E().tasks().count(), 1u);
+}
+
+namespace {
+
+// Turns its own object back on from OnDisable (a "cannot be switched off" widget).
+class ReactivatesOnDisable : public Component {
+public:
+    void OnDisable() override {
+        g_trace.push_back("keeper.OnDisable");
+        gameObject()->SetActive(true);
+    }
+    void OnEnable() override { g_trace.push_back("keeper.OnEnable"); }
+};
+
+}  // namespace
+
+// A hook that turns the object back on in the middle of its deactivation leaves every component
+// in step with the object: enabled and active components are live (OnEnable ran, no OnDisable
+// pending), so they keep updating.
+TEST_F(LifecycleEdgeTest, ReactivatedFromOnDisableLeavesComponentsLive) {
+    SceneObject* o = E().CreateObject("o");
+    o->AddComponent<ReactivatesOnDisable>();
+    auto* t = o->AddComponent<Ticker>("t");
+    Frame();
+    g_trace.clear();
+    o->SetActive(false);
+    EXPECT_TRUE(o->activeInHierarchy());
+    g_trace.clear();
+    Frame();
+    EXPECT_TRUE(t->isActiveAndEnabled());
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "t.Update"), 1);
+}
