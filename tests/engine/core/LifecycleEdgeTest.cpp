@@ -221,3 +221,59 @@ TEST_F(LifecycleEdgeTest, ReactivatedFromOnDisableLeavesComponentsLive) {
     EXPECT_TRUE(t->isActiveAndEnabled());
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "t.Update"), 1);
 }
+
+namespace {
+
+// On destroy, leaves a new root object behind (a wreck effect), as a dying object might.
+class LeavesWreck : public Component {
+public:
+    void OnDestroy() override { Engine::Get().CreateObject("wreck")->AddComponent<Ticker>("wreck"); }
+};
+
+// Holds a Ref to an object of the level and counts frames with a task.
+class Survivor : public Component {
+public:
+    Ref<SceneObject> watched;
+    int frames = 0;
+    void Start() override { StartTask(CountFrames(&frames)); }
+};
+
+}  // namespace
+
+// A scene switch: the survivor's task keeps running and its Ref to a level object reads null;
+// the level's tasks end; whatever a level object leaves behind while it goes is not carried into
+// the next scene as an orphan of the unloaded one.
+TEST_F(LifecycleEdgeTest, SceneSwitchKeepsSurvivorsAndLeavesNothingOfTheOldScene) {
+    SceneManager::RegisterScene("EdgeLevel", [](Scene&) {
+        SceneObject* car = Engine::Get().CreateObject("car");
+        car->AddComponent<LeavesWreck>();
+        car->AddComponent<SpawnsChildOnDestroy>();
+        car->AddComponent<Host>();
+    });
+    SceneManager::RegisterScene("EdgeMenu", [](Scene&) { Engine::Get().CreateObject("menu"); });
+    E().scenes().LoadScene("EdgeLevel");
+    Frame();
+    SceneObject* car = E().Find("car");
+    ASSERT_NE(car, nullptr);
+    int carFrames = 0;
+    car->GetComponent<Host>()->StartTask(CountFrames(&carFrames));
+    auto* survivor = E().CreateObject("survivor")->AddComponent<Survivor>();
+    E().DontDestroyOnLoad(survivor->gameObject());
+    survivor->watched = car;
+    Frames(2);
+    const int before = survivor->frames;
+
+    E().scenes().LoadScene("EdgeMenu");
+    Frame();
+    Frames(3);
+    EXPECT_EQ(E().scenes().activeSceneName(), "EdgeMenu");
+    EXPECT_FALSE(survivor->watched);
+    EXPECT_EQ(survivor->frames, before + 4);
+    EXPECT_EQ(carFrames, 3);  // two frames, then the frame of the switch until its end
+    for (auto& o : E().objects()) {
+        EXPECT_TRUE(o->scene() == E().scenes().GetActiveScene() ||
+                    o->scene() == E().scenes().persistentScene())
+            << o->name() << " is left in an unloaded scene";
+    }
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "wreck.Update"), 0);
+}
