@@ -277,3 +277,42 @@ TEST_F(LifecycleEdgeTest, SceneSwitchKeepsSurvivorsAndLeavesNothingOfTheOldScene
     }
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "wreck.Update"), 0);
 }
+
+namespace fs = std::filesystem;
+
+// The assets folder may be given with a trailing slash or through a link (a packaged build links
+// it in); inside it, links that stay inside are followed and links that leave it are refused.
+TEST(ResourcesConfinementTest, LinksAndTrailingSlashes) {
+    const fs::path root = fs::temp_directory_path() / ("zr_confine_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "real" / "DB");
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "real" / "DB" / "cars.json") << "[]";
+    std::ofstream(root / "outside" / "secret.txt") << "outside";
+    fs::create_directory_symlink(root / "outside", root / "real" / "escape");
+    fs::create_directory_symlink(root / "real" / "DB", root / "real" / "alias");
+    fs::create_directory_symlink(root / "real", root / "linked");
+    struct Case {
+        fs::path assets;
+        const char* path;
+        bool found;
+    };
+    const Case cases[] = {
+        {root / "real", "DB/cars", true},
+        {root / "real/", "DB/cars", true},
+        {root / "linked", "DB/cars", true},
+        {root / "linked/", "DB/cars", true},
+        {root / "real", "alias/cars", true},
+        {root / "real", "escape/secret", false},
+        {root / "linked", "escape/secret", false},
+        {root / "real", "DB//cars", true},
+        {root / "real", "./DB/cars", true},
+        {root / "real", "DB/cars.json/..", false},
+    };
+    for (const Case& c : cases) {
+        Resources::SetAssetsRoot(c.assets);
+        EXPECT_EQ(Resources::LoadText(c.path, false).has_value(), c.found) << c.assets << " + " << c.path;
+    }
+    Resources::SetAssetsRoot({});
+    fs::remove_all(root);
+}
