@@ -138,6 +138,9 @@ void Engine::RunFrame() {
     m_time.frameCount++;
 
     TidySystems();
+    // Only components queued before this frame start in it; those queued from here on (by input
+    // handling, a fixed step or a physics callback) start in the next, like those created later.
+    const std::size_t startsDue = m_startQueue.size();
 
     SetPhase(FramePhase::Input);
     ForEachSystem([](EngineSystem* s) { s->OnInput(); });
@@ -145,7 +148,7 @@ void Engine::RunFrame() {
     RunFixedSteps();
 
     SetPhase(FramePhase::Start);
-    RunStarts();
+    RunStarts(startsDue);
 
     SetPhase(FramePhase::Update);
     RunHook(m_updaters, Component::HOOK_UPDATE);
@@ -195,9 +198,11 @@ void Engine::RunFixedSteps() {
     if (steps == m_time.maxFixedStepsPerFrame) m_time.fixedAccumulator = std::min<double>(m_time.fixedAccumulator, step);
 }
 
-void Engine::RunStarts() {
-    if (m_startQueue.empty()) return;
+void Engine::RunStarts(std::size_t due) {
+    if (due == 0) return;
     auto batch = std::exchange(m_startQueue, {});
+    m_startQueue.assign(batch.begin() + static_cast<std::ptrdiff_t>(due), batch.end());
+    batch.resize(due);
     for (Component* c : batch) {
         if (!c) continue;
         c->m_startQueued = false;

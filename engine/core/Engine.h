@@ -173,7 +173,8 @@ private:
     friend class SceneManager;
     friend class SceneObject;
     void RunFixedSteps();
-    void RunStarts();
+    // Start for the first `due` queued components (those queued before the frame began).
+    void RunStarts(std::size_t due);
     void RunHook(std::vector<Component*>& list, std::uint8_t hook);
     void EndOfFrame();
     // Runs the destroy hooks of an object's subtree at once; the objects are released (and their

@@ -298,16 +298,11 @@ TEST(ResourcesConfinementTest, LinksAndTrailingSlashes) {
         bool found;
     };
     const Case cases[] = {
-        {root / "real", "DB/cars", true},
-        {root / "real/", "DB/cars", true},
-        {root / "linked", "DB/cars", true},
-        {root / "linked/", "DB/cars", true},
-        {root / "real", "alias/cars", true},
-        {root / "real", "escape/secret", false},
-        {root / "linked", "escape/secret", false},
-        {root / "real", "DB//cars", true},
-        {root / "real", "./DB/cars", true},
-        {root / "real", "DB/cars.json/..", false},
+        {root / "real", "DB/cars", true},          {root / "real/", "DB/cars", true},
+        {root / "linked", "DB/cars", true},        {root / "linked/", "DB/cars", true},
+        {root / "real", "alias/cars", true},       {root / "real", "escape/secret", false},
+        {root / "linked", "escape/secret", false}, {root / "real", "DB//cars", true},
+        {root / "real", "./DB/cars", true},        {root / "real", "DB/cars.json/..", false},
     };
     for (const Case& c : cases) {
         Resources::SetAssetsRoot(c.assets);
@@ -315,4 +310,42 @@ TEST(ResourcesConfinementTest, LinksAndTrailingSlashes) {
     }
     Resources::SetAssetsRoot({});
     fs::remove_all(root);
+}
+
+namespace {
+
+// Spawns a ticker once from the given phase: the fixed step, or a system's input phase.
+class FixedSpawner : public Component {
+public:
+    bool spawned = false;
+    void FixedUpdate() override {
+        if (!std::exchange(spawned, true)) Engine::Get().CreateObject("fixed")->AddComponent<Ticker>("fixed");
+    }
+};
+class InputSpawner : public EngineSystem {
+public:
+    bool spawned = false;
+    void OnInput() override {
+        if (!std::exchange(spawned, true)) Engine::Get().CreateObject("input")->AddComponent<Ticker>("input");
+    }
+};
+
+}  // namespace
+
+// Objects created before the Start phase of a frame (by input handling, a fixed step or a physics
+// callback) also start and update from the next frame on, like those created later in the frame.
+TEST_F(LifecycleEdgeTest, ObjectsCreatedBeforeTheStartPhaseStartInTheNextFrame) {
+    E().CreateObject("spawner")->AddComponent<FixedSpawner>();
+    Frame(0.02);  // the spawner starts; no fixed step for it yet
+    InputSpawner input;
+    E().AddSystem(&input);
+    g_trace.clear();
+    Frame(0.02);
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"input.Awake", "input.OnEnable", "fixed.Awake", "fixed.OnEnable"}));
+    g_trace.clear();
+    Frame(0.02);
+    E().RemoveSystem(&input);
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"input.Start", "fixed.Start", "input.Update", "fixed.Update"}));
 }
