@@ -10,11 +10,22 @@
 namespace engine::log {
 namespace {
 
+// One subscription to the log stream; `removed` is set (under LogState::mutex) when it is
+// unsubscribed, so a snapshot taken before that never calls it afterwards.
+struct Subscription {
+    const void* key;
+    StreamHandler handler;
+    bool removed = false;
+};
+
 struct LogState {
     std::mutex mutex;
+    // Held while handlers run. Unsubscribing takes it too, so it returns only once no other thread
+    // is still inside that handler; recursive so a handler may unsubscribe itself.
+    std::recursive_mutex dispatch;
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::sink> console;
-    std::vector<std::pair<const void*, StreamHandler>> handlers;
+    std::vector<std::shared_ptr<Subscription>> handlers;
     bool debug = false;
 };
 
@@ -33,7 +44,7 @@ LogState& State() {
 
 void Write(spdlog::level::level_enum level, std::string_view message, LogType type, bool toStream = true) {
     LogState& s = State();
-    std::vector<std::pair<const void*, StreamHandler>> handlers;
+    std::vector<std::shared_ptr<Subscription>> handlers;
     {
         std::lock_guard lock(s.mutex);
         s.logger->log(level, "{}", message);
@@ -46,10 +57,17 @@ void Write(spdlog::level::level_enum level, std::string_view message, LogType ty
     if (inHandler) return;
     inHandler = true;
     const std::string text(message);
-    for (auto& [key, handler] : handlers) {
-        try {
-            handler(text, std::string(), type);
-        } catch (...) {
+    {
+        std::lock_guard dispatch(s.dispatch);
+        for (auto& sub : handlers) {
+            {
+                std::lock_guard lock(s.mutex);
+                if (sub->removed) continue;
+            }
+            try {
+                sub->handler(text, std::string(), type);
+            } catch (...) {
+            }
         }
     }
     inHandler = false;
@@ -99,18 +117,25 @@ void Exception(const std::exception& e) {
 void AddStreamHandler(const void* key, StreamHandler handler) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    s.handlers.emplace_back(key, std::move(handler));
+    s.handlers.push_back(std::make_shared<Subscription>(Subscription{key, std::move(handler)}));
 }
 
 void RemoveStreamHandler(const void* key) {
     LogState& s = State();
+    std::lock_guard dispatch(s.dispatch);  // waits for a handler running on another thread
     std::lock_guard lock(s.mutex);
-    std::erase_if(s.handlers, [&](auto& h) { return h.first == key; });
+    std::erase_if(s.handlers, [&](const std::shared_ptr<Subscription>& h) {
+        if (h->key != key) return false;
+        h->removed = true;
+        return true;
+    });
 }
 
 void ClearStreamHandlers() {
     LogState& s = State();
+    std::lock_guard dispatch(s.dispatch);
     std::lock_guard lock(s.mutex);
+    for (auto& h : s.handlers) h->removed = true;
     s.handlers.clear();
 }
 

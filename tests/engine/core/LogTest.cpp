@@ -1,7 +1,10 @@
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -13,7 +16,8 @@
 using namespace engine;
 
 TEST(LogTest, StreamReceivesEachEntryWithItsTypeAndTheFileKeepsThem) {
-    const auto file = std::filesystem::temp_directory_path() / ("zr_log_" + std::to_string(::getpid())) / "zracer.log";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("zr_log_" + std::to_string(::getpid())) / "zracer.log";
     log::InitFile(file);
     std::vector<std::tuple<std::string, std::string, LogType>> got;
     int key = 0;
@@ -41,4 +45,25 @@ TEST(LogTest, StreamReceivesEachEntryWithItsTypeAndTheFileKeepsThem) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("broken"), std::string::npos) << "errors are flushed to the log file at once";
     std::filesystem::remove_all(file.parent_path());
+}
+
+// A subscriber that unsubscribes and is then freed is never called again, even while another
+// thread (a worker of the thread pool) keeps logging.
+TEST(LogTest, UnsubscribedHandlerIsNotCalledWhileAnotherThreadLogs) {
+    log::SetConsoleEnabled(false);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop) log::Info("worker line");
+    });
+    for (int i = 0; i < 300; ++i) {
+        auto counter = std::make_unique<std::atomic<int>>(0);
+        std::atomic<int>* seen = counter.get();
+        log::AddStreamHandler(seen, [seen](const std::string&, const std::string&, LogType) { ++*seen; });
+        while (*seen == 0) std::this_thread::yield();
+        log::RemoveStreamHandler(seen);
+        counter.reset();  // a call after this point writes freed memory
+    }
+    stop = true;
+    worker.join();
+    log::SetConsoleEnabled(true);
 }
