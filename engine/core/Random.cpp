@@ -25,7 +25,9 @@ float Random::Range(float a, float b) {
     constexpr std::uint32_t STEPS = 1u << 24;
     std::uniform_int_distribution<std::uint32_t> d(0, STEPS);
     const float t = static_cast<float>(d(Generator())) / static_cast<float>(STEPS);
-    return a + (b - a) * t;
+    // std::lerp gives a and b exactly at the ends, never leaves [a, b] and does not overflow when
+    // b - a is beyond the float range (a + (b - a) * t gave infinity or NaN there).
+    return std::lerp(a, b, t);
 }
 
 float Random::value() { return Range(0.0f, 1.0f); }

@@ -1,5 +1,7 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <glm/gtc/epsilon.hpp>
 
@@ -156,6 +158,13 @@ TEST(RandomTest, RangesFollowTheirRules) {
     EXPECT_TRUE(sawLow && sawHigh);
     EXPECT_EQ(Random::Range(4, 4), 4);
     EXPECT_EQ(Random::Range(2.5f, 2.5f), 2.5f);
+    // A span wider than the float range still gives values inside it.
+    const float big = std::numeric_limits<float>::max();
+    for (int i = 0; i < 100; ++i) {
+        const float f = Random::Range(-big, big);
+        ASSERT_TRUE(std::isfinite(f)) << f;
+        ASSERT_LE(std::abs(f), big);
+    }
 }
 
 class ResourcesTest : public ::testing::Test {
