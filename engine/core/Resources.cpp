@@ -78,15 +78,29 @@ static SceneObject* Build(const Template& t, Transform* parent, bool worldPose, 
     }
     Engine& engine = Engine::Get();
     Engine::ConstructionScope scope(engine);
+    // Objects are appended in creation order, so everything from here on is this copy's.
+    const std::size_t firstNew = engine.objects().size();
+    // A builder that fails (or returns no root) leaves its half-built parts unreachable: they are
+    // destroyed before the scope closes, so they never wake.
+    auto discard = [&engine, firstNew] {
+        const auto& objects = engine.objects();
+        for (std::size_t i = firstNew; i < objects.size(); ++i)
+            if (!objects[i]->parentObject()) engine.Destroy(objects[i].get());
+    };
     SceneObject* root = nullptr;
     try {
         root = it->second(engine);
     } catch (const std::exception& e) {
         log::Error("Building template '" + t.path() + "' failed");
         log::Exception(e);
+        discard();
         return nullptr;
     }
-    if (!root) return nullptr;
+    if (!root) {
+        log::Error("Building template '" + t.path() + "' gave no object");
+        discard();
+        return nullptr;
+    }
     root->SetName(root->name() + "(Clone)");
     if (parent) root->transform()->SetParent(parent, false);
     if (worldPose) root->transform()->SetPositionAndRotation(position, rotation);

@@ -349,3 +349,23 @@ TEST_F(LifecycleEdgeTest, ObjectsCreatedBeforeTheStartPhaseStartInTheNextFrame) 
     EXPECT_EQ(g_trace,
               (std::vector<std::string>{"input.Start", "fixed.Start", "input.Update", "fixed.Update"}));
 }
+
+// A template whose builder fails half-way leaves nothing behind: the parts it had already made
+// never wake, and they are gone at the end of the frame.
+TEST_F(LifecycleEdgeTest, AFailedTemplateBuildLeavesNoHalfBuiltObjects) {
+    Resources::RegisterTemplate("Edge/Broken", [](Engine& e) -> SceneObject* {
+        SceneObject* root = e.CreateObject("broken");
+        root->AddComponent<Ticker>("part");
+        e.CreateObject("wheel", root->transform())->AddComponent<Ticker>("wheel");
+        throw std::runtime_error("missing material");
+    });
+    Resources::RegisterTemplate("Edge/Empty", [](Engine& e) -> SceneObject* {
+        e.CreateObject("stray")->AddComponent<Ticker>("stray");
+        return nullptr;
+    });
+    EXPECT_EQ(Resources::Instantiate(Resources::Load("Edge/Broken")), nullptr);
+    EXPECT_EQ(Resources::Instantiate(Resources::Load("Edge/Empty")), nullptr);
+    Frame();
+    EXPECT_TRUE(g_trace.empty());
+    EXPECT_TRUE(E().objects().empty());
+}
