@@ -317,8 +317,10 @@ void Engine::Destroy(SceneObject* object) {
         o->m_destroyRequested = true;
         for (auto& c : o->m_components) c->m_destroyRequested = true;
         for (Transform* child : o->m_transform->children()) stack.push_back(child->gameObject());
+        // Each one is queued: a child moved out of the subtree before the end of the frame still
+        // goes (those still under `object` go with it and are skipped).
+        m_destroyObjects.emplace_back(o);
     }
-    m_destroyObjects.emplace_back(object);
 }
 
 void Engine::Destroy(Component* component) {

@@ -369,3 +369,20 @@ TEST_F(LifecycleEdgeTest, AFailedTemplateBuildLeavesNoHalfBuiltObjects) {
     EXPECT_TRUE(g_trace.empty());
     EXPECT_TRUE(E().objects().empty());
 }
+
+// A child taken out of an object whose destroy was requested still goes at the end of the frame
+// (with its hooks), instead of staying behind marked as destroyed but never released.
+TEST_F(LifecycleEdgeTest, AChildMovedOutOfADyingParentStillGoes) {
+    SceneObject* parent = E().CreateObject("parent");
+    SceneObject* child = E().CreateObject("child", parent->transform());
+    child->AddComponent<Ticker>("child");
+    Ref<SceneObject> childRef = child;
+    Frame();
+    E().Destroy(parent);
+    child->transform()->SetParent(nullptr);
+    g_trace.clear();
+    Frame();
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"child.OnDisable", "child.OnDestroy"}));
+    EXPECT_TRUE(E().objects().empty());
+}
