@@ -386,3 +386,70 @@ TEST_F(LifecycleEdgeTest, AChildMovedOutOfADyingParentStillGoes) {
     EXPECT_EQ(g_trace, (std::vector<std::string>{"child.OnDisable", "child.OnDestroy"}));
     EXPECT_TRUE(E().objects().empty());
 }
+
+namespace {
+
+// Destroys its own object from the hook named by `when`, and records every hook it gets.
+class SelfDestroyer : public Ticker {
+public:
+    explicit SelfDestroyer(std::string when) : Ticker("s"), when(std::move(when)) {}
+    std::string when;
+    void Hit(const char* hook) {
+        if (when == hook) Engine::Get().Destroy(gameObject());
+    }
+    void Awake() override {
+        Ticker::Awake();
+        Hit("Awake");
+    }
+    void OnEnable() override {
+        Ticker::OnEnable();
+        Hit("OnEnable");
+    }
+    void Start() override {
+        Ticker::Start();
+        Hit("Start");
+    }
+    void Update() override {
+        Ticker::Update();
+        Hit("Update");
+    }
+    void OnDisable() override {
+        Ticker::OnDisable();
+        Hit("OnDisable");
+    }
+};
+
+}  // namespace
+
+// Destroying the own object from any hook: every hook runs at most once, nothing runs after
+// OnDestroy, and the object is gone at the end of that frame.
+TEST_F(LifecycleEdgeTest, DestroyRequestedFromEachHook) {
+    struct Case {
+        const char* when;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"Awake", {"s.Awake", "s.OnDestroy"}},
+        {"OnEnable", {"s.Awake", "s.OnEnable", "s.OnDisable", "s.OnDestroy"}},
+        {"Start", {"s.Awake", "s.OnEnable", "s.Start", "s.OnDisable", "s.OnDestroy"}},
+        {"Update", {"s.Awake", "s.OnEnable", "s.Start", "s.Update", "s.OnDisable", "s.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        g_trace.clear();
+        Ref<SceneObject> o = E().CreateObject(c.when);
+        o->AddComponent<SelfDestroyer>(c.when);
+        Frames(3);
+        EXPECT_FALSE(o) << c.when;
+        EXPECT_EQ(g_trace, c.trace) << c.when;
+    }
+    // From OnDisable while being switched off: destroyed at the end of that frame.
+    g_trace.clear();
+    Ref<SceneObject> o = E().CreateObject("OnDisable");
+    o->AddComponent<SelfDestroyer>("OnDisable");
+    Frame();
+    o->SetActive(false);
+    Frame();
+    EXPECT_FALSE(o);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"s.Awake", "s.OnEnable", "s.Start", "s.Update",
+                                                 "s.OnDisable", "s.OnDestroy"}));
+}
