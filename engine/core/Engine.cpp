@@ -71,10 +71,7 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
     m_tearingDown = true;
     // Every object goes as at the end of a frame: OnDisable, then OnDestroy.
-    std::vector<SceneObject*> roots;
-    for (auto& o : m_objects)
-        if (!o->parentObject()) roots.push_back(o.get());
-    for (SceneObject* r : roots) DestroyNow(r);
+    DestroyRootsNow([](const SceneObject*) { return true; });
     ReleaseDestroyed();
     m_tasks->Clear();
     m_objects.clear();
@@ -421,6 +418,15 @@ void Engine::DestroyNow(SceneObject* object) {
         for (auto& c : o->m_components) Retire(c.get());
     object->m_transform->DetachFromParent();
     m_releasePending.insert(subtree.begin(), subtree.end());
+}
+
+void Engine::DestroyRootsNow(const std::function<bool(const SceneObject*)>& which) {
+    for (std::vector<SceneObject*> roots;; roots.clear()) {
+        for (auto& o : m_objects)
+            if (!o->parentObject() && !m_releasePending.contains(o.get()) && which(o.get())) roots.push_back(o.get());
+        if (roots.empty()) return;
+        for (SceneObject* r : roots) DestroyNow(r);
+    }
 }
 
 void Engine::ReleaseDestroyed() {

@@ -180,6 +180,9 @@ private:
     // Runs the destroy hooks of an object's subtree at once; the objects are released (and their
     // Refs read null) by the next ReleaseDestroyed, in one pass for the whole frame.
     void DestroyNow(SceneObject* object);
+    // DestroyNow for every root object `which` picks, again for roots a destroy hook leaves behind
+    // (a wreck effect), until none is left. The caller releases them with ReleaseDestroyed.
+    void DestroyRootsNow(const std::function<bool(const SceneObject*)>& which);
     void ReleaseDestroyed();
     void FlushConstruction();
     void Retire(Component* c);

@@ -79,16 +79,10 @@ void SceneManager::EndOfFrame() {
 
 void SceneManager::Switch(const std::string& name) {
     // Every root of the old scene goes now, with OnDisable/OnDestroy, before the new one is built.
-    // A destroy hook may leave a new root behind in the old scene (a wreck effect); it goes in the
-    // next round instead of living on in an unloaded scene.
+    // A root a destroy hook leaves behind in the old scene goes too, instead of living on in an
+    // unloaded scene.
     Scene* old = m_active.get();
-    for (std::vector<SceneObject*> doomed;; doomed.clear()) {
-        for (auto& o : m_engine.objects())
-            if (!o->parentObject() && o->scene() == old && !m_engine.m_releasePending.contains(o.get()))
-                doomed.push_back(o.get());
-        if (doomed.empty()) break;
-        for (SceneObject* o : doomed) m_engine.DestroyNow(o);
-    }
+    m_engine.DestroyRootsNow([old](const SceneObject* o) { return o->scene() == old; });
     m_engine.ReleaseDestroyed();
     m_active->m_loaded = false;
     m_retired.push_back(std::move(m_active));

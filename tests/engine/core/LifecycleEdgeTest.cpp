@@ -453,3 +453,12 @@ TEST_F(LifecycleEdgeTest, DestroyRequestedFromEachHook) {
     EXPECT_EQ(g_trace, (std::vector<std::string>{"s.Awake", "s.OnEnable", "s.Start", "s.Update",
                                                  "s.OnDisable", "s.OnDestroy"}));
 }
+
+// Tearing the engine down: a root that a destroy hook leaves behind also gets its destroy hooks.
+TEST_F(LifecycleEdgeTest, TeardownRunsTheHooksOfWhatDestroyHooksLeaveBehind) {
+    E().CreateObject("car")->AddComponent<LeavesWreck>();
+    Frame();
+    engine_.reset();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"wreck.Awake", "wreck.OnEnable", "wreck.OnDisable",
+                                                 "wreck.OnDestroy"}));
+}
