@@ -1,5 +1,6 @@
-// Lifecycle and frame-task edge cases: hooks that destroy, spawn or stop things while the engine
-// is in the middle of destroying, switching scenes or resuming tasks.
+// Lifecycle, frame-task, scene-switch, template and asset-path edge cases: hooks that destroy,
+// spawn, reactivate or stop things while the engine is destroying, switching scenes, building a
+// template or resuming tasks.
 
 #include <unistd.h>
 #include <filesystem>
