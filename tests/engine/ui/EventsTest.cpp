@@ -301,7 +301,7 @@ public:
 };
 
 TEST_F(EventsTest, ImmediateButtonReportsAPressReleasedInsideItOnce) {
-    auto* user = m_engine->CreateObject("GuiUser")->AddComponent<GuiUser>();
+    auto* user = engine_->CreateObject("GuiUser")->AddComponent<GuiUser>();
     Frame();
     Tap({150, 1770});
     EXPECT_EQ(user->presses, 1);
@@ -332,11 +332,11 @@ public:
 };
 
 TEST_F(EventsTest, ImmediateButtonWorksOnlyInOnGuiAndAtAnyPosition) {
-    auto* early = m_engine->CreateObject("Early")->AddComponent<OffPhaseGuiUser>();
+    auto* early = engine_->CreateObject("Early")->AddComponent<OffPhaseGuiUser>();
     Frame();
     Tap({150, 1770});
     EXPECT_EQ(early->presses, 0);
-    auto* edge = m_engine->CreateObject("Edge")->AddComponent<EdgeGuiUser>();
+    auto* edge = engine_->CreateObject("Edge")->AddComponent<EdgeGuiUser>();
     Frame();
     Tap({150, 1770});
     EXPECT_EQ(edge->presses, 1);
@@ -345,7 +345,7 @@ TEST_F(EventsTest, ImmediateButtonWorksOnlyInOnGuiAndAtAnyPosition) {
 
 // The real path: touches fed to the engine's input system reach the buttons.
 TEST_F(EventsTest, TouchesFromTheInputSystemClickButtons) {
-    auto& input = engine::InputSystem::Install(*m_engine, false);
+    auto& input = engine::InputSystem::Install(*engine_, false);
     m_ui->SetPointerSource(std::make_unique<InputPointerSource>());
     int clicks = 0;
     MakeButton("A", {540, 960}, &clicks);
@@ -430,7 +430,7 @@ TEST_F(EventsTest, ObjectsDestroyedAfterTheLastLayoutAreNeverHit) {
     Image* img = CreateImage(root(), "Doomed", nullptr, glm::vec4(1.0f), {300, 300});
     Frame();
     ASSERT_EQ(m_ui->Raycast({540, 960}), img->gameObject());
-    m_engine->CreateObject("Destroyer")->AddComponent<LateDestroyer>()->target = img->gameObject();
+    engine_->CreateObject("Destroyer")->AddComponent<LateDestroyer>()->target = img->gameObject();
     Frame();
     EXPECT_EQ(m_ui->Raycast({540, 960}), nullptr);
     EXPECT_TRUE(m_ui->RaycastAll({540, 960}).empty());

@@ -11,6 +11,7 @@
 #include "engine/platform/FakeServices.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
+#include "tests/support/EngineFixture.h"
 
 namespace uitest {
 
@@ -20,27 +21,16 @@ public:
     std::vector<engine::ui::PointerState> states;
 };
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
-        engine::EngineConfig cfg;
-        auto clock = std::make_unique<engine::ManualClock>();
-        m_clock = clock.get();
-        cfg.clock = std::move(clock);
-        cfg.seed = 7;
-        m_engine = std::make_unique<engine::Engine>(std::move(cfg));
-        m_engine->services().Set<engine::IScreen>(std::make_unique<engine::FakeScreen>(1080, 1920));
-        m_ui = &engine::ui::UiSystem::Install(*m_engine);
+        EngineFixture::SetUp();
+        engine_->services().Set<engine::IScreen>(std::make_unique<engine::FakeScreen>(1080, 1920));
+        m_ui = &engine::ui::UiSystem::Install(*engine_);
         auto pointer = std::make_unique<ScriptedPointer>();
         m_pointer = pointer.get();
         m_ui->SetPointerSource(std::move(pointer));
         m_canvas = engine::ui::CreateCanvas("Canvas");
-    }
-    void TearDown() override { m_engine.reset(); }
-
-    void Frame(double dt = 1.0 / 60.0) {
-        m_clock->Advance(dt);
-        m_engine->RunFrame();
     }
     // One frame each: the finger goes down, moves, is lifted (and is gone the frame after).
     void Down(glm::vec2 p, int id = 0) {
@@ -68,8 +58,6 @@ protected:
     }
     engine::Transform* root() const { return m_canvas->transform(); }
 
-    engine::ManualClock* m_clock = nullptr;
-    std::unique_ptr<engine::Engine> m_engine;
     engine::ui::UiSystem* m_ui = nullptr;
     ScriptedPointer* m_pointer = nullptr;
     engine::ui::Canvas* m_canvas = nullptr;
