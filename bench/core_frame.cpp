@@ -30,8 +30,10 @@ void FrameStep(benchmark::State& state) {
     for (int o = 0; o < 1000; ++o) {
         auto* obj = e.CreateObject("obj");
         for (int c = 0; c < 10; ++c, ++made) {
-            if (made % 10 == 0 && made / 10 < updating) obj->AddComponent<Ticking>();
-            else obj->AddComponent<Idle>();
+            if (made % 10 == 0 && made / 10 < updating)
+                obj->AddComponent<Ticking>();
+            else
+                obj->AddComponent<Idle>();
         }
     }
     manual->Advance(1.0 / 60.0);

@@ -7,14 +7,18 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_object ? m_object->transform() : nullptr; }
+Transform* Component::transform() const {
+    return m_object ? m_object->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string none;
     return m_object ? m_object->name() : none;
 }
 
-bool Component::isActiveAndEnabled() const { return m_enabled && m_object && m_object->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && m_object && m_object->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -29,7 +33,9 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-TaskHandle Component::StartTask(Task task) { return m_object->m_engine.tasks().Start(this, std::move(task)); }
+TaskHandle Component::StartTask(Task task) {
+    return m_object->m_engine.tasks().Start(this, std::move(task));
+}
 
 void Component::StopTask(TaskHandle handle) {
     if (m_taskCount > 0) m_object->m_engine.tasks().Stop(handle);

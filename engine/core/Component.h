@@ -14,8 +14,8 @@ namespace engine {
 
 class SceneObject;
 class Transform;
-class Collider;   // engine/physics
-struct Collision; // engine/physics
+class Collider;    // engine/physics
+struct Collision;  // engine/physics
 
 class Component : public Object {
 public:
@@ -39,9 +39,12 @@ public:
     void StopAllTasks();
 
     // Shortcuts to the same calls on gameObject().
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
 
     // --- Hooks, called by the engine on the main thread. ---
 
@@ -78,7 +81,12 @@ public:
     virtual void OnApplicationQuit() {}
 
     // Which per-frame hooks the concrete type overrides (set by SceneObject::AddComponent).
-    enum FrameHooks : std::uint8_t { HOOK_UPDATE = 1, HOOK_LATE_UPDATE = 2, HOOK_FIXED_UPDATE = 4, HOOK_GUI = 8 };
+    enum FrameHooks : std::uint8_t {
+        HOOK_UPDATE = 1,
+        HOOK_LATE_UPDATE = 2,
+        HOOK_FIXED_UPDATE = 4,
+        HOOK_GUI = 8
+    };
     std::uint8_t frameHooks() const { return m_frameHooks; }
 
 private:

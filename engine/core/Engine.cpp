@@ -37,19 +37,32 @@ constexpr int HOOK_SLOT_UPDATE = 0, HOOK_SLOT_LATE = 1, HOOK_SLOT_FIXED = 2, HOO
 
 const char* FramePhaseName(FramePhase phase) {
     switch (phase) {
-        case FramePhase::Idle: return "Idle";
-        case FramePhase::Input: return "Input";
-        case FramePhase::FixedUpdate: return "FixedUpdate";
-        case FramePhase::FixedTasks: return "FixedTasks";
-        case FramePhase::PhysicsStep: return "PhysicsStep";
-        case FramePhase::Start: return "Start";
-        case FramePhase::Update: return "Update";
-        case FramePhase::Tasks: return "Tasks";
-        case FramePhase::LateUpdate: return "LateUpdate";
-        case FramePhase::Visibility: return "Visibility";
-        case FramePhase::Render: return "Render";
-        case FramePhase::GUI: return "GUI";
-        case FramePhase::EndOfFrame: return "EndOfFrame";
+        case FramePhase::Idle:
+            return "Idle";
+        case FramePhase::Input:
+            return "Input";
+        case FramePhase::FixedUpdate:
+            return "FixedUpdate";
+        case FramePhase::FixedTasks:
+            return "FixedTasks";
+        case FramePhase::PhysicsStep:
+            return "PhysicsStep";
+        case FramePhase::Start:
+            return "Start";
+        case FramePhase::Update:
+            return "Update";
+        case FramePhase::Tasks:
+            return "Tasks";
+        case FramePhase::LateUpdate:
+            return "LateUpdate";
+        case FramePhase::Visibility:
+            return "Visibility";
+        case FramePhase::Render:
+            return "Render";
+        case FramePhase::GUI:
+            return "GUI";
+        case FramePhase::EndOfFrame:
+            return "EndOfFrame";
     }
     return "?";
 }
@@ -62,8 +75,10 @@ Engine::Engine(EngineConfig config)
     m_time.maxFixedStepsPerFrame = config.maxFixedStepsPerFrame;
     m_clockStart = m_clock->Now();
     m_lastFrameClock = m_clockStart;
-    if (config.seed) Random::Seed(*config.seed);
-    else Random::SeedFromEntropy();
+    if (config.seed)
+        Random::Seed(*config.seed);
+    else
+        Random::SeedFromEntropy();
     m_scenes = std::make_unique<SceneManager>(*this);
     m_tasks = std::make_unique<TaskScheduler>(*this);
 }
@@ -92,11 +107,17 @@ Engine& Engine::Get() {
     return *s_current;
 }
 
-Engine* Engine::Current() { return s_current; }
+Engine* Engine::Current() {
+    return s_current;
+}
 
-void Engine::AddTeardownHook(std::function<void()> reset) { TeardownHooks().push_back(std::move(reset)); }
+void Engine::AddTeardownHook(std::function<void()> reset) {
+    TeardownHooks().push_back(std::move(reset));
+}
 
-double Engine::realtimeSinceStartup() { return m_clock->Now() - m_clockStart; }
+double Engine::realtimeSinceStartup() {
+    return m_clock->Now() - m_clockStart;
+}
 
 void Engine::AddSystem(EngineSystem* system) {
     if (!system || std::find(m_systems.begin(), m_systems.end(), system) != m_systems.end()) return;
@@ -192,7 +213,8 @@ void Engine::RunFixedSteps() {
         m_time.deltaTime = frameDelta;
     }
     // A frame that needed more steps than the cap drops the rest instead of spiralling.
-    if (steps == m_time.maxFixedStepsPerFrame) m_time.fixedAccumulator = std::min<double>(m_time.fixedAccumulator, step);
+    if (steps == m_time.maxFixedStepsPerFrame)
+        m_time.fixedAccumulator = std::min<double>(m_time.fixedAccumulator, step);
 }
 
 void Engine::RunStarts(std::size_t due) {
@@ -220,15 +242,23 @@ void Engine::RunHook(std::vector<Component*>& list, std::uint8_t hook) {
         }
         if (!c->m_started || !c->m_enabledCalled || c->IsDestroyRequested()) continue;
         switch (hook) {
-            case Component::HOOK_UPDATE: SafeHook(c, "Update", [c] { c->Update(); }); break;
-            case Component::HOOK_LATE_UPDATE: SafeHook(c, "LateUpdate", [c] { c->LateUpdate(); }); break;
-            case Component::HOOK_FIXED_UPDATE: SafeHook(c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
-            case Component::HOOK_GUI: SafeHook(c, "OnGUI", [c] { c->OnGUI(); }); break;
+            case Component::HOOK_UPDATE:
+                SafeHook(c, "Update", [c] { c->Update(); });
+                break;
+            case Component::HOOK_LATE_UPDATE:
+                SafeHook(c, "LateUpdate", [c] { c->LateUpdate(); });
+                break;
+            case Component::HOOK_FIXED_UPDATE:
+                SafeHook(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+                break;
+            case Component::HOOK_GUI:
+                SafeHook(c, "OnGUI", [c] { c->OnGUI(); });
+                break;
         }
     }
     if (!holes) return;
-    const int slot = hook == Component::HOOK_UPDATE        ? HOOK_SLOT_UPDATE
-                     : hook == Component::HOOK_LATE_UPDATE ? HOOK_SLOT_LATE
+    const int slot = hook == Component::HOOK_UPDATE         ? HOOK_SLOT_UPDATE
+                     : hook == Component::HOOK_LATE_UPDATE  ? HOOK_SLOT_LATE
                      : hook == Component::HOOK_FIXED_UPDATE ? HOOK_SLOT_FIXED
                                                             : HOOK_SLOT_GUI;
     std::erase(list, nullptr);
@@ -285,7 +315,9 @@ void Engine::QueueStart(Component* c) {
     m_startQueue.push_back(c);
 }
 
-Engine::ConstructionScope::ConstructionScope(Engine& e) : m_engine(e) { ++m_engine.m_constructionDepth; }
+Engine::ConstructionScope::ConstructionScope(Engine& e) : m_engine(e) {
+    ++m_engine.m_constructionDepth;
+}
 
 Engine::ConstructionScope::~ConstructionScope() {
     if (--m_engine.m_constructionDepth == 0) m_engine.FlushConstruction();
@@ -381,14 +413,16 @@ void Engine::Retire(Component* c) {
         const int i = c->m_hookIndex[slot];
         if (i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)] == c)
             list[static_cast<size_t>(i)] = nullptr;
-        else std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
+        else
+            std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
         c->m_hookIndex[slot] = -1;
     };
     if (h & Component::HOOK_UPDATE) unlist(m_updaters, HOOK_SLOT_UPDATE);
     if (h & Component::HOOK_LATE_UPDATE) unlist(m_lateUpdaters, HOOK_SLOT_LATE);
     if (h & Component::HOOK_FIXED_UPDATE) unlist(m_fixedUpdaters, HOOK_SLOT_FIXED);
     if (h & Component::HOOK_GUI) unlist(m_guiDrawers, HOOK_SLOT_GUI);
-    if (c->m_startQueued) std::replace(m_startQueue.begin(), m_startQueue.end(), c, static_cast<Component*>(nullptr));
+    if (c->m_startQueued)
+        std::replace(m_startQueue.begin(), m_startQueue.end(), c, static_cast<Component*>(nullptr));
 }
 
 // Runs the destroy hooks of an object's subtree: first OnDisable everywhere, then OnDestroy.
@@ -408,7 +442,8 @@ void Engine::DestroyNow(SceneObject* object) {
         for (auto& c : o->m_components) c->m_destroyRequested = true;
     }
     for (SceneObject* o : subtree)
-        for (std::size_t i = 0; i < o->m_components.size(); ++i) DeactivateComponent(o->m_components[i].get());
+        for (std::size_t i = 0; i < o->m_components.size(); ++i)
+            DeactivateComponent(o->m_components[i].get());
     for (SceneObject* o : subtree)
         for (std::size_t i = 0; i < o->m_components.size(); ++i) {
             Component* c = o->m_components[i].get();
@@ -423,7 +458,8 @@ void Engine::DestroyNow(SceneObject* object) {
 void Engine::DestroyRootsNow(const std::function<bool(const SceneObject*)>& which) {
     for (std::vector<SceneObject*> roots;; roots.clear()) {
         for (auto& o : m_objects)
-            if (!o->parentObject() && !m_releasePending.contains(o.get()) && which(o.get())) roots.push_back(o.get());
+            if (!o->parentObject() && !m_releasePending.contains(o.get()) && which(o.get()))
+                roots.push_back(o.get());
         if (roots.empty()) return;
         for (SceneObject* r : roots) DestroyNow(r);
     }
@@ -451,10 +487,12 @@ void Engine::ReleaseDestroyed() {
     // Frames of stopped tasks go first: their owners are still alive here.
     m_tasks->ReleaseFinished();
     if (m_releasePending.empty()) return;
-    std::erase_if(m_destroyObjects, [&](const Ref<SceneObject>& r) { return m_releasePending.contains(r.Get()); });
+    std::erase_if(m_destroyObjects,
+                  [&](const Ref<SceneObject>& r) { return m_releasePending.contains(r.Get()); });
     // A destroyed object's components might still sit in the destroy-components queue.
     std::erase_if(m_destroyComponents, [&](Component* c) { return m_releasePending.contains(c->m_object); });
-    std::erase_if(m_objects, [&](const std::unique_ptr<SceneObject>& p) { return m_releasePending.contains(p.get()); });
+    std::erase_if(m_objects,
+                  [&](const std::unique_ptr<SceneObject>& p) { return m_releasePending.contains(p.get()); });
     m_releasePending.clear();
 }
 

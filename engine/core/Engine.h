@@ -61,8 +61,8 @@ public:
 };
 
 struct EngineConfig {
-    std::unique_ptr<IClock> clock;        // nullptr: SteadyClock
-    std::optional<std::uint32_t> seed;    // nullopt: seeded from entropy
+    std::unique_ptr<IClock> clock;      // nullptr: SteadyClock
+    std::optional<std::uint32_t> seed;  // nullopt: seeded from entropy
     float fixedDeltaTime = 0.02f;
     int maxFixedStepsPerFrame = 8;
 };

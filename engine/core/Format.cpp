@@ -366,7 +366,8 @@ struct Standard {
 
 // A standard format is one letter and up to two digits of precision; anything else is custom.
 bool ParseStandard(std::string_view fmtText, Standard& out) {
-    if (fmtText.empty() || !((fmtText[0] >= 'A' && fmtText[0] <= 'Z') || (fmtText[0] >= 'a' && fmtText[0] <= 'z')))
+    if (fmtText.empty() ||
+        !((fmtText[0] >= 'A' && fmtText[0] <= 'Z') || (fmtText[0] >= 'a' && fmtText[0] <= 'z')))
         return false;
     int precision = -1;
     for (std::size_t i = 1; i < fmtText.size(); ++i) {

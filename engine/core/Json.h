@@ -16,11 +16,11 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
-#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -80,7 +80,8 @@ void ReadValue(const BasicJsonType& j, T& out) {
             fits = std::in_range<T>(j.template get<std::int64_t>());
         }
         if (!fits)
-            throw nlohmann::detail::out_of_range::create(406, "number " + j.dump() + " does not fit the field", &j);
+            throw nlohmann::detail::out_of_range::create(
+                406, "number " + j.dump() + " does not fit the field", &j);
     }
     j.get_to(out);
 }

@@ -99,17 +99,26 @@ void SetDebugEnabled(bool enabled) {
 void SetConsoleEnabled(bool enabled) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    s.console->set_level(enabled ? (s.debug ? spdlog::level::debug : spdlog::level::info) : spdlog::level::off);
+    s.console->set_level(enabled ? (s.debug ? spdlog::level::debug : spdlog::level::info)
+                                 : spdlog::level::off);
 }
 
 void Debug(std::string_view message) {
     if (!State().debug) return;
     Write(spdlog::level::debug, message, LogType::Log, false);
 }
-void Info(std::string_view message) { Write(spdlog::level::info, message, LogType::Log); }
-void Warning(std::string_view message) { Write(spdlog::level::warn, message, LogType::Warning); }
-void Error(std::string_view message) { Write(spdlog::level::err, message, LogType::Error); }
-void Assert(std::string_view message) { Write(spdlog::level::err, message, LogType::Assert); }
+void Info(std::string_view message) {
+    Write(spdlog::level::info, message, LogType::Log);
+}
+void Warning(std::string_view message) {
+    Write(spdlog::level::warn, message, LogType::Warning);
+}
+void Error(std::string_view message) {
+    Write(spdlog::level::err, message, LogType::Error);
+}
+void Assert(std::string_view message) {
+    Write(spdlog::level::err, message, LogType::Assert);
+}
 void Exception(const std::exception& e) {
     Write(spdlog::level::err, std::string("Exception: ") + e.what(), LogType::Exception);
 }

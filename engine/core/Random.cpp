@@ -30,7 +30,9 @@ float Random::Range(float a, float b) {
     return std::lerp(a, b, t);
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}
 
 glm::vec3 Random::onUnitSphere() {
     std::normal_distribution<float> n(0.0f, 1.0f);
@@ -49,8 +51,12 @@ glm::vec3 Random::insideUnitSphere() {
     }
 }
 
-void Random::Seed(std::uint32_t seed) { Generator().seed(seed); }
+void Random::Seed(std::uint32_t seed) {
+    Generator().seed(seed);
+}
 
-void Random::SeedFromEntropy() { Generator().seed(std::random_device{}()); }
+void Random::SeedFromEntropy() {
+    Generator().seed(std::random_device{}());
+}
 
 }  // namespace engine

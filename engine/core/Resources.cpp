@@ -27,7 +27,8 @@ fs::path DefaultAssetsRoot() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path()) {
             if (fs::is_directory(dir / "assets" / "DB", ec)) return dir / "assets";
         }
     }
@@ -55,7 +56,9 @@ void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builde
     Templates()[path] = std::move(builder);
 }
 
-bool Resources::HasTemplate(const std::string& path) { return Templates().contains(path); }
+bool Resources::HasTemplate(const std::string& path) {
+    return Templates().contains(path);
+}
 
 Template Resources::Load(const std::string& path) {
     if (!HasTemplate(path)) {
@@ -121,7 +124,9 @@ fs::path Resources::assetsRoot() {
     return DefaultAssetsRoot();
 }
 
-void Resources::SetAssetsRoot(const fs::path& root) { AssetsRootOverride() = root; }
+void Resources::SetAssetsRoot(const fs::path& root) {
+    AssetsRootOverride() = root;
+}
 
 std::optional<fs::path> Resources::ResolveAssetPath(const std::string& path) {
     const fs::path rel(path);

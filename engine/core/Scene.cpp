@@ -27,7 +27,9 @@ void SceneManager::RegisterScene(const std::string& name, SceneBuilder builder) 
     Registry()[name] = std::move(builder);
 }
 
-bool SceneManager::HasScene(const std::string& name) { return Registry().contains(name); }
+bool SceneManager::HasScene(const std::string& name) {
+    return Registry().contains(name);
+}
 
 SceneManager::SceneManager(Engine& engine)
     : m_engine(engine),
@@ -36,9 +38,13 @@ SceneManager::SceneManager(Engine& engine)
 
 SceneManager::~SceneManager() = default;
 
-const std::string& SceneManager::activeSceneName() const { return m_active->name(); }
+const std::string& SceneManager::activeSceneName() const {
+    return m_active->name();
+}
 
-std::vector<Scene*> SceneManager::loadedScenes() const { return {m_active.get(), m_persistent.get()}; }
+std::vector<Scene*> SceneManager::loadedScenes() const {
+    return {m_active.get(), m_persistent.get()};
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     if (!HasScene(name)) {

@@ -71,7 +71,9 @@ public:
     std::vector<Scene*> loadedScenes() const;
 
     // The background load in progress (the oldest one queued), or nullptr.
-    AsyncOperation* currentAsyncOperation() const { return m_async.empty() ? nullptr : m_async.front().get(); }
+    AsyncOperation* currentAsyncOperation() const {
+        return m_async.empty() ? nullptr : m_async.front().get();
+    }
 
     // Raised after a scene was built and its objects woke up.
     Event<Scene&> sceneLoaded;

@@ -48,35 +48,41 @@ public:
         return c;
     }
 
-    template <class T> T* GetComponent() const {
+    template <class T>
+    T* GetComponent() const {
         for (auto& c : m_components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
         return nullptr;
     }
-    template <class T> void GetComponents(std::vector<T*>& out) const {
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
         for (auto& c : m_components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
     }
-    template <class T> std::vector<T*> GetComponents() const {
+    template <class T>
+    std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         GetComponents(out);
         return out;
     }
     // Depth first in child order, this object included; inactive objects only when asked.
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !m_activeInHierarchy) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (Transform* child : m_transform->children())
             if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren(out, includeInactive);
         return out;
     }
     // This object first, then its ancestors.
-    template <class T> T* GetComponentInParent() const {
+    template <class T>
+    T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parentObject())
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
@@ -91,15 +97,20 @@ private:
     friend class Component;
     SceneObject(Engine& engine, std::string name, std::unique_ptr<Transform> transform);
 
-    template <class T> static std::uint8_t FrameHooksOf() {
+    template <class T>
+    static std::uint8_t FrameHooksOf() {
         std::uint8_t h = 0;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= Component::HOOK_UPDATE;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= Component::HOOK_LATE_UPDATE;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= Component::HOOK_FIXED_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+            h |= Component::HOOK_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            h |= Component::HOOK_LATE_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            h |= Component::HOOK_FIXED_UPDATE;
         if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) h |= Component::HOOK_GUI;
         return h;
     }
-    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;
         GetComponents(out);
         for (Transform* child : m_transform->children())
@@ -119,10 +130,17 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;  // [0] is the transform
 };
 
-template <class T> T* Component::GetComponent() const { return m_object->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+    return m_object->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return m_object->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return m_object->GetComponentInParent<T>(); }
+template <class T>
+T* Component::GetComponentInParent() const {
+    return m_object->GetComponentInParent<T>();
+}
 
 }  // namespace engine

@@ -23,7 +23,9 @@ public:
         return it == m_services.end() ? nullptr : static_cast<Holder<I>*>(it->second.get())->value.get();
     }
     template <class I>
-    void Remove() { m_services.erase(std::type_index(typeid(I))); }
+    void Remove() {
+        m_services.erase(std::type_index(typeid(I)));
+    }
     void Clear() { m_services.clear(); }
 
 private:

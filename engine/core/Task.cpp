@@ -8,8 +8,6 @@
 namespace engine {
 namespace detail {
 
-
-
 namespace {
 thread_local TaskEntry* t_current = nullptr;
 }
@@ -17,7 +15,9 @@ thread_local TaskEntry* t_current = nullptr;
 void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, double seconds, std::function<bool()> until) {
     TaskEntry* e = t_current;
     if (!e) {
-        log::Error("A frame task waited outside a running task (start it with Component::StartTask); it will never resume");
+        log::Error(
+            "A frame task waited outside a running task (start it with Component::StartTask); it will never "
+            "resume");
         return;
     }
     Engine& engine = Engine::Get();
@@ -25,8 +25,10 @@ void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, double seconds, st
     e->kind = kind;
     e->registeredFrame = engine.time().frameCount;
     e->until = std::move(until);
-    if (kind == WaitKind::GameSeconds) e->wakeAt = engine.time().time + seconds;
-    else if (kind == WaitKind::RealSeconds) e->wakeAt = engine.realtimeSinceStartup() + seconds;
+    if (kind == WaitKind::GameSeconds)
+        e->wakeAt = engine.time().time + seconds;
+    else if (kind == WaitKind::RealSeconds)
+        e->wakeAt = engine.realtimeSinceStartup() + seconds;
 }
 
 }  // namespace detail
@@ -34,7 +36,9 @@ void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, double seconds, st
 using detail::TaskEntry;
 using detail::WaitKind;
 
-TaskScheduler::~TaskScheduler() { Clear(); }
+TaskScheduler::~TaskScheduler() {
+    Clear();
+}
 
 TaskHandle TaskScheduler::Start(Component* owner, Task task) {
     if (!task.Valid() || !owner) return 0;
@@ -125,9 +129,15 @@ void TaskScheduler::ResumeFrame() {
         if (e.stopped || e.finished || e.running || e.registeredFrame >= frame) continue;
         bool ready = false;
         switch (e.kind) {
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::GameSeconds: ready = gameTime >= e.wakeAt; break;
-            case WaitKind::RealSeconds: ready = m_engine.realtimeSinceStartup() >= e.wakeAt; break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::GameSeconds:
+                ready = gameTime >= e.wakeAt;
+                break;
+            case WaitKind::RealSeconds:
+                ready = m_engine.realtimeSinceStartup() >= e.wakeAt;
+                break;
             case WaitKind::Until:
                 try {
                     ready = !e.until || e.until();
@@ -137,7 +147,8 @@ void TaskScheduler::ResumeFrame() {
                 }
                 break;
             case WaitKind::FixedUpdate:
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
         if (ready && !e.stopped) Resume(e);
     }

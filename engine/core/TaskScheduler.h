@@ -44,8 +44,8 @@ public:
     bool IsRunning(TaskHandle handle) const;
     std::size_t count() const;
 
-    void ResumeFixed();  // tasks waiting for the fixed step (after FixedUpdate)
-    void ResumeFrame();  // the frame's task phase (after Update)
+    void ResumeFixed();      // tasks waiting for the fixed step (after FixedUpdate)
+    void ResumeFrame();      // the frame's task phase (after Update)
     void ReleaseFinished();  // end of frame: frees the frames of finished and stopped tasks
     void Clear();            // teardown
 

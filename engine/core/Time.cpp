@@ -19,15 +19,35 @@ double SteadyClock::Now() {
     return static_cast<double>(ns - m_startNs) * 1e-9;
 }
 
-float Time::deltaTime() { return Engine::Get().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Get().time().unscaledDeltaTime; }
-float Time::timeScale() { return Engine::Get().time().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Get().time().timeScale = std::max(0.0f, scale); }
-float Time::time() { return static_cast<float>(Engine::Get().time().time); }
-float Time::unscaledTime() { return static_cast<float>(Engine::Get().time().unscaledTime); }
-float Time::fixedDeltaTime() { return Engine::Get().time().fixedDeltaTime; }
-float Time::realtimeSinceStartup() { return static_cast<float>(Engine::Get().realtimeSinceStartup()); }
-double Time::realtimeSinceStartupAsDouble() { return Engine::Get().realtimeSinceStartup(); }
-std::int64_t Time::frameCount() { return Engine::Get().time().frameCount; }
+float Time::deltaTime() {
+    return Engine::Get().time().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::Get().time().unscaledDeltaTime;
+}
+float Time::timeScale() {
+    return Engine::Get().time().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Get().time().timeScale = std::max(0.0f, scale);
+}
+float Time::time() {
+    return static_cast<float>(Engine::Get().time().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Engine::Get().time().unscaledTime);
+}
+float Time::fixedDeltaTime() {
+    return Engine::Get().time().fixedDeltaTime;
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(Engine::Get().realtimeSinceStartup());
+}
+double Time::realtimeSinceStartupAsDouble() {
+    return Engine::Get().realtimeSinceStartup();
+}
+std::int64_t Time::frameCount() {
+    return Engine::Get().time().frameCount;
+}
 
 }  // namespace engine

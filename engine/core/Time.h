@@ -47,7 +47,7 @@ struct TimeState {
     float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame counts as this long
     int maxFixedStepsPerFrame = 8;         // fixed steps beyond this in one frame are dropped
     double fixedAccumulator = 0.0;
-    std::int64_t frameCount = 0;           // frames started since start-up
+    std::int64_t frameCount = 0;  // frames started since start-up
     bool inFixedStep = false;
 };
 
@@ -60,7 +60,7 @@ public:
     static float time();                    // game time (scaled), seconds since start-up
     static float unscaledTime();
     static float fixedDeltaTime();
-    static float realtimeSinceStartup();    // read from the clock now, not at frame start
+    static float realtimeSinceStartup();  // read from the clock now, not at frame start
     static double realtimeSinceStartupAsDouble();
     static std::int64_t frameCount();
 };

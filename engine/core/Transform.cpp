@@ -62,8 +62,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     m_localScale = s;
     MarkWorldDirty();
 }
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(m_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return QuatToEuler(m_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (m_worldDirty) {
@@ -75,52 +79,75 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return m_localToWorld;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 glm::quat Transform::rotation() const {
     return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
 }
 
-glm::vec3 Transform::lossyScale() const { return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale; }
+glm::vec3 Transform::lossyScale() const {
+    return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
-    SetLocalPosition(m_parent ? glm::vec3(glm::inverse(m_parent->localToWorldMatrix()) * glm::vec4(p, 1.0f)) : p);
+    SetLocalPosition(m_parent ? glm::vec3(glm::inverse(m_parent->localToWorldMatrix()) * glm::vec4(p, 1.0f))
+                              : p);
 }
 
 void Transform::SetRotation(const glm::quat& r) {
     SetLocalRotation(m_parent ? glm::inverse(m_parent->rotation()) * r : r);
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return QuatToEuler(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
     SetRotation(r);
     SetPosition(p);
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
 void Transform::Translate(const glm::vec3& delta, Space space) {
-    if (space == Space::Self) SetPosition(position() + TransformDirection(delta));
-    else SetPosition(position() + delta);
+    if (space == Space::Self)
+        SetPosition(position() + TransformDirection(delta));
+    else
+        SetPosition(position() + delta);
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat q = EulerToQuat(eulerDegrees);
-    if (space == Space::Self) SetLocalRotation(m_localRotation * q);
-    else SetRotation(q * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(m_localRotation * q);
+    else
+        SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
     if (glm::dot(axis, axis) < 1e-12f) return;
     const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    if (space == Space::Self) SetLocalRotation(m_localRotation * q);
-    else SetRotation(q * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(m_localRotation * q);
+    else
+        SetRotation(q * rotation());
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
@@ -129,8 +156,12 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
-glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
 glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0.0f));
 }
@@ -166,8 +197,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         m_localScale = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                  ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                  ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
-        m_localPosition = m_parent ? glm::vec3(glm::inverse(m_parent->localToWorldMatrix()) * glm::vec4(worldPos, 1.0f))
-                                   : worldPos;
+        m_localPosition =
+            m_parent ? glm::vec3(glm::inverse(m_parent->localToWorldMatrix()) * glm::vec4(worldPos, 1.0f))
+                     : worldPos;
     }
     MarkWorldDirty();
     if (obj) obj->UpdateActiveInHierarchy(m_parent ? m_parent->gameObject()->activeInHierarchy() : true);
@@ -201,8 +233,12 @@ void Transform::SetSiblingIndex(int index) {
     OnHierarchyChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->m_parent)

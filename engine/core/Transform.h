@@ -55,7 +55,7 @@ public:
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const;  // rotation only
     glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
-    glm::vec3 TransformVector(const glm::vec3& v) const;     // rotation and scale
+    glm::vec3 TransformVector(const glm::vec3& v) const;  // rotation and scale
 
     // --- Hierarchy ---
     Transform* parent() const { return m_parent; }

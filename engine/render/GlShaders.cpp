@@ -227,7 +227,9 @@ std::string FragmentSource(Program which, bool gles) {
     return std::string(gles ? HEADER_ES : HEADER_CORE) + body;
 }
 
-const char* ShaderHeader(bool gles) { return gles ? HEADER_ES : HEADER_CORE; }
+const char* ShaderHeader(bool gles) {
+    return gles ? HEADER_ES : HEADER_CORE;
+}
 
 unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, const char* name) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name);

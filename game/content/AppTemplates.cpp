@@ -6,7 +6,6 @@
 #include "engine/core/SceneObject.h"
 #include "game/app/LoadSceneState.h"
 #include "game/app/LoadingProgressBar.h"
-#include "game/content/LoadingScreen.h"
 #include "game/app/MainState.h"
 #include "game/app/ShopState.h"
 #include "game/app/StartState.h"
@@ -15,6 +14,7 @@
 #include "game/app/StatesStarter.h"
 #include "game/app/TimeHelper.h"
 #include "game/app/WaitGOState.h"
+#include "game/content/LoadingScreen.h"
 
 namespace game {
 namespace {

@@ -176,7 +176,8 @@ TEST(JsonRecord, NumbersAnIntegerFieldCannotHoldFailTheRecord) {
         EXPECT_EQ(c.cars, std::vector<int>{1}) << text;
     }
     Counts ok;
-    EXPECT_FALSE(engine::json::FromJsonText(R"({"coins":2147483647,"cars":[3,4],"level":255})", ok).has_value());
+    EXPECT_FALSE(
+        engine::json::FromJsonText(R"({"coins":2147483647,"cars":[3,4],"level":255})", ok).has_value());
     EXPECT_EQ(ok.coins, 2147483647);
     EXPECT_EQ(ok.cars, (std::vector<int>{3, 4}));
     EXPECT_EQ(ok.level, 255);

@@ -80,8 +80,8 @@ TEST_F(LifecycleTest, FrameOrderMatchesTheDesign) {
     const std::vector<std::string> expected = {
         "c.Awake", "c.OnEnable",
         // frame 1: new components get their first FixedUpdate in the next frame
-        "sys.Input", "sys.Physics", "c.Start", "c.Update", "c.LateUpdate",
-        "sys.Visibility", "sys.Render", "c.OnGUI", "sys.EndOfFrame",
+        "sys.Input", "sys.Physics", "c.Start", "c.Update", "c.LateUpdate", "sys.Visibility", "sys.Render",
+        "c.OnGUI", "sys.EndOfFrame",
         // frame 2: the tasks started in frame 1 resume
         "sys.Input", "c.FixedUpdate", "task.Fixed", "sys.Physics", "c.Update", "task.Frame", "c.LateUpdate",
         "sys.Visibility", "sys.Render", "c.OnGUI", "sys.EndOfFrame"};
@@ -102,7 +102,8 @@ TEST_F(LifecycleTest, ComponentsCreatedDuringAFrameStartInTheNext) {
     EXPECT_EQ(g_trace, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
     g_trace.clear();
     Frame();
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate", "late.OnGUI"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate", "late.OnGUI"}));
 }
 
 TEST_F(LifecycleTest, ActivityDrivesAwakeEnableDisable) {
@@ -128,7 +129,8 @@ TEST_F(LifecycleTest, ActivityDrivesAwakeEnableDisable) {
     EXPECT_TRUE(g_trace.empty()) << "a disabled component neither starts nor updates";
     rec->SetEnabled(true);
     Frame();
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"c.OnEnable", "c.Start", "c.Update", "c.LateUpdate", "c.OnGUI"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"c.OnEnable", "c.Start", "c.Update", "c.LateUpdate", "c.OnGUI"}));
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameAndNullsRefs) {
@@ -187,7 +189,8 @@ TEST_F(LifecycleTest, ComponentsWithoutFrameHooksAreNotListed) {
     o->AddComponent<Recorder>();
     EXPECT_EQ(o->GetComponent<Silent>()->frameHooks(), 0);
     EXPECT_EQ(o->GetComponent<Recorder>()->frameHooks(),
-              Component::HOOK_UPDATE | Component::HOOK_LATE_UPDATE | Component::HOOK_FIXED_UPDATE | Component::HOOK_GUI);
+              Component::HOOK_UPDATE | Component::HOOK_LATE_UPDATE | Component::HOOK_FIXED_UPDATE |
+                  Component::HOOK_GUI);
 }
 
 TEST_F(LifecycleTest, FailingHookIsLoggedAndTheFrameGoesOn) {

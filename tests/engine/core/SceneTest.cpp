@@ -102,8 +102,10 @@ TEST_F(SceneTest, TransformHierarchyKeepsWorldPoseOnRequest) {
     // Yaw 90 turns +z towards +x: the parent's forward is world +x, so b sits 5 m to its left.
     EXPECT_TRUE(glm::all(glm::epsilonEqual(a->transform()->forward(), glm::vec3(1, 0, 0), 1e-5f)));
     EXPECT_TRUE(glm::all(glm::epsilonEqual(b->transform()->localPosition(), glm::vec3(-5, 0, 0), 1e-4f)));
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(a->transform()->TransformPoint({0, 0, 1}), glm::vec3(11, 0, 0), 1e-4f)));
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(a->transform()->InverseTransformPoint({11, 0, 0}), glm::vec3(0, 0, 1), 1e-4f)));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(a->transform()->TransformPoint({0, 0, 1}), glm::vec3(11, 0, 0), 1e-4f)));
+    EXPECT_TRUE(glm::all(
+        glm::epsilonEqual(a->transform()->InverseTransformPoint({11, 0, 0}), glm::vec3(0, 0, 1), 1e-4f)));
     auto* c = E().CreateObject("c");
     c->transform()->SetLocalPosition({1, 2, 3});
     c->transform()->SetParent(a->transform(), false);
