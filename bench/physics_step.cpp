@@ -9,15 +9,16 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/content/Layers.h"
 
 namespace {
 
 using namespace engine;
+namespace layers = game::layers;
 
 constexpr float TRACK = 400.0f;  // metres of track with content
 constexpr float STEP = 0.02f;    // seconds per fixed step
@@ -85,6 +86,7 @@ void PhysicsStep(benchmark::State& state) {
     config.clock = std::make_unique<ManualClock>();
     config.seed = 7;
     Engine e(std::move(config));
+    game::layers::InstallLayers();
     LayTrack(e);
     std::vector<SceneObject*> cars;
     for (int i = 0; i < 10; ++i) cars.push_back(Car(e, i));

@@ -11,13 +11,16 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/FakeServices.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/Theme.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/ui/Icons.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace {
 
 using namespace engine::ui;
+using namespace game::ui;
 
 struct Screen {
     std::unique_ptr<engine::Engine> engine;
@@ -39,7 +42,7 @@ struct Screen {
             Image* row = CreatePanel(root, "Row", theme::PANEL, {1000, 70});
             GetRect(row->gameObject())->SetAnchoredPosition({0.0f, 900.0f - r * 75.0f});
             Image* icon =
-                CreateImage(row->transform(), "Icon", GetSprite(SpriteId::Coin), glm::vec4(1.0f), {60, 60});
+                CreateImage(row->transform(), "Icon", GetIcon(Icon::Coin), glm::vec4(1.0f), {60, 60});
             GetRect(icon->gameObject())->SetAnchoredPosition({-450, 0});
             Image* group = CreateImage(row->transform(), "Badges", nullptr, {0, 0, 0, 0.2f}, {300, 60});
             auto* h = group->gameObject()->AddComponent<HorizontalLayoutGroup>();

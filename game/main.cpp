@@ -38,10 +38,11 @@
 #include "engine/platform/SqlitePrefsStore.h"
 #include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
-#include "engine/render/RenderGallery.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UiGallery.h"
 #include "game/content/Content.h"
+#include "game/content/Layers.h"
+#include "game/content/RenderGallery.h"
+#include "game/content/UiGallery.h"
 #include "game/data/DataCheck.h"
 
 namespace {
@@ -80,6 +81,8 @@ int Usage(const char* problem) {
 // The engine's subsystems and the desktop services; the screen size stands in for the window's
 // drawable when headless.
 void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
+    // The game's project settings come first: physics worlds copy the collision matrix when made.
+    game::layers::InstallLayers();
     engine::DesktopServicesOptions services;
     services.headlessWidth = opt.width;
     services.headlessHeight = opt.height;
@@ -93,8 +96,8 @@ void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
 
 void RegisterScenes() {
     game::RegisterGameContent();
-    engine::RegisterRenderGalleryScene();
-    engine::ui::RegisterUiGalleryScene();
+    game::RegisterRenderGalleryScene();
+    game::RegisterUiGalleryScene();
 }
 
 bool ParseSize(std::string_view text, int& w, int& h) {

@@ -22,8 +22,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
-#include "engine/render/Bounds.h"
 
 class btCollisionShape;
 class btCollisionObject;

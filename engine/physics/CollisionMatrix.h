@@ -3,9 +3,10 @@
 // of colliders produces contacts, trigger events and collision events only when the matrix lets
 // their layers meet. The matrix is symmetric.
 //
-// The race's table is a project setting (ProjectDefault); each physics world starts from a copy
-// of it, and tests or the game may edit a world's copy at run time through
-// Physics::IgnoreLayerCollision (it is reset with the engine).
+// The project's matrix is a setting the game installs at start-up (SetProject); until then every
+// pair collides, and it goes back to that when an engine is torn down. Each physics world starts
+// from a copy of it, and tests or the game may edit a world's copy at run time through
+// Physics::IgnoreLayerCollision.
 
 #include <array>
 #include <cstdint>
@@ -17,8 +18,11 @@ public:
     // Every pair collides.
     CollisionMatrix();
 
-    // The race's matrix; the reason for every pair that does not collide is given in the .cpp.
-    static const CollisionMatrix& ProjectDefault();
+    // The project's matrix, which new physics worlds copy.
+    static const CollisionMatrix& Project();
+    // Installs the project's matrix; the current engine's physics world, if it has one, takes it
+    // too (dropping its run-time edits).
+    static void SetProject(const CollisionMatrix& matrix);
 
     // Out-of-range layers never collide.
     bool Collides(int a, int b) const;

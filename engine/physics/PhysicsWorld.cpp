@@ -107,7 +107,7 @@ PhysicsWorld* PhysicsWorld::Find(Engine& engine) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : m_engine(engine),
-      m_matrix(CollisionMatrix::ProjectDefault()),
+      m_matrix(CollisionMatrix::Project()),
       m_config(std::make_unique<btDefaultCollisionConfiguration>()),
       m_dispatcher(std::make_unique<btCollisionDispatcher>(m_config.get())),
       m_broadphase(std::make_unique<btDbvtBroadphase>()),

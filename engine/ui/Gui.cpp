@@ -6,12 +6,17 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpritePainter.h"
 #include "engine/ui/TextCache.h"
-#include "engine/ui/Theme.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 namespace {
+
+// The immediate-mode controls' own plain look: white text with a drop shadow on dark blue panels.
+constexpr glm::vec4 GUI_TEXT = Rgb(0xFFFFFF), GUI_TEXT_SHADOW = Rgb(0x000000, 0.35f);
+constexpr glm::vec4 GUI_PANEL = Rgb(0x2B3A6E, 0.92f), GUI_PANEL_HELD = Rgb(0x1B64C2);
+constexpr glm::vec4 GUI_PANEL_SHADOW = Rgb(0x000000, 0.35f);
 
 // The rectangle in bottom-left screen pixels.
 Rect ToScreen(const UiSystem& ui, const GuiRect& r) {
@@ -56,8 +61,8 @@ void DrawLabel(UiSystem& ui, const Rect& r, const std::string& text) {
     const Rect tr{x, y, static_cast<float>(raster->width), static_cast<float>(raster->height)};
     Sprite s;
     s.bitmap = raster->bitmap;
-    Quad(ui.guiList(), s, {tr.x, tr.y - 2, tr.width, tr.height}, theme::TEXT_SHADOW);
-    Quad(ui.guiList(), s, tr, theme::TEXT);
+    Quad(ui.guiList(), s, {tr.x, tr.y - 2, tr.width, tr.height}, GUI_TEXT_SHADOW);
+    Quad(ui.guiList(), s, tr, GUI_TEXT);
     ui.KeepUntilDrawn(raster->bitmap);  // the cache may evict it before the list is drawn
 }
 
@@ -81,8 +86,8 @@ bool GUI::Button(const GuiRect& rect, const std::string& label) {
         active = 0;
     }
     const bool held = active == id && p.held;
-    Panel(ui->guiList(), {r.x, r.y - 5, r.width, r.height}, theme::Rgb(0x000000, 0.35f));
-    Panel(ui->guiList(), r, held ? theme::BLUE_LIP : theme::Rgb(0x2B3A6E, 0.92f));
+    Panel(ui->guiList(), {r.x, r.y - 5, r.width, r.height}, GUI_PANEL_SHADOW);
+    Panel(ui->guiList(), r, held ? GUI_PANEL_HELD : GUI_PANEL);
     DrawLabel(*ui, r, label);
     return pressed;
 }

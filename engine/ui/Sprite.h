@@ -1,6 +1,7 @@
 #pragma once
-// Sprites: a region of a bitmap with a nine-slice border, and the game's procedural sprite set,
-// rasterised on the CPU the first time each is asked for (anti-aliased from signed distances).
+// Sprites: a region of a bitmap with a nine-slice border, and the engine's procedural shapes,
+// rasterised on the CPU the first time each is asked for (anti-aliased from signed distances). A
+// game's own art is painted with engine/ui/SpritePainter.h.
 
 #include <memory>
 #include <string_view>
@@ -29,16 +30,6 @@ enum class SpriteId {
     Shadow,          // soft dark rounded shadow, sliced
     Circle,          // white disc
     Glow,            // soft white radial glow, fading out towards the edge
-    Coin,
-    Gem,
-    Zombie,
-    Shield,
-    Magnet,
-    Crown,
-    Lock,
-    Settings,
-    Trophy,
-    Play,
     Count
 };
 
@@ -48,7 +39,7 @@ constexpr float ROUNDED_PANEL_RADIUS = 32.0f;
 
 // The shared sprite (made on first use; the set is cleared when an engine is torn down).
 SpritePtr GetSprite(SpriteId id);
-// "coin", "gem", "rounded-panel", ... or nullptr (logged) for an unknown name.
+// "white", "rounded-panel", "circle", ... or nullptr (logged) for an unknown name.
 SpritePtr GetSprite(std::string_view name);
 const char* SpriteName(SpriteId id);
 

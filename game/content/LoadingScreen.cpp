@@ -18,7 +18,7 @@ void LoadingScreenBar::OnChangeProgress() {
 
 engine::SceneObject* BuildLoadingScreenCanvas(engine::Engine& e) {
     engine::SceneObject* root = e.CreateObject("LoadingScreenCanvas");
-    engine::ui::LoadingScreenLook* look = engine::ui::BuildLoadingScreenLook(root->transform(), "ZRacer");
+    ui::LoadingScreenLook* look = ui::BuildLoadingScreenLook(root->transform(), "ZRacer");
     auto* bar = e.CreateObject("LoadingProgressBar", root->transform())->AddComponent<LoadingScreenBar>();
     bar->look = look;
     return root;

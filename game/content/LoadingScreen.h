@@ -4,14 +4,14 @@
 // loading), so every state change shows a moving bar, whoever triggered the load.
 
 #include "engine/core/Engine.h"
-#include "engine/ui/LoadingScreenLook.h"
 #include "game/app/LoadingProgressBar.h"
+#include "game/ui/LoadingScreenLook.h"
 
 namespace game {
 
 class LoadingScreenBar : public LoadingProgressBar {
 public:
-    engine::Ref<engine::ui::LoadingScreenLook> look;
+    engine::Ref<ui::LoadingScreenLook> look;
 
     void OnEnable() override { Show(); }
     void Update() override;

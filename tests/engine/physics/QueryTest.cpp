@@ -22,11 +22,11 @@ protected:
 
 TEST_F(QueryTest, BoxCastReportsTheNearestHitAndSkipsMaskedLayers) {
     const auto forBots = layers::GetMask({"ObstaclesForBot"});
-    Box("far", {0, 0, 30}, {1, 1, 1}, Body::None, true, layers::OBSTACLES_FOR_BOT);
-    Box("near", {0.5f, 0, 12}, {1, 1, 1}, Body::None, true, layers::OBSTACLES_FOR_BOT);
-    Box("nearest but masked", {0, 0, 6}, {1, 1, 1}, Body::None, true, layers::OBSTACLES);
-    Box("out of reach", {0, 0, 60}, {1, 1, 1}, Body::None, true, layers::OBSTACLES_FOR_BOT);
-    Box("next lane", {7, 0, 5}, {1, 1, 1}, Body::None, true, layers::OBSTACLES_FOR_BOT);
+    Box("far", {0, 0, 30}, {1, 1, 1}, Body::None, true, test_layers::OBSTACLES_FOR_BOT);
+    Box("near", {0.5f, 0, 12}, {1, 1, 1}, Body::None, true, test_layers::OBSTACLES_FOR_BOT);
+    Box("nearest but masked", {0, 0, 6}, {1, 1, 1}, Body::None, true, test_layers::OBSTACLES);
+    Box("out of reach", {0, 0, 60}, {1, 1, 1}, Body::None, true, test_layers::OBSTACLES_FOR_BOT);
+    Box("next lane", {7, 0, 5}, {1, 1, 1}, Body::None, true, test_layers::OBSTACLES_FOR_BOT);
     Step();
 
     RaycastHit hit;
@@ -47,8 +47,8 @@ TEST_F(QueryTest, BoxCastReportsTheNearestHitAndSkipsMaskedLayers) {
 }
 
 TEST_F(QueryTest, TriggersAreSeenOnlyWhenAsked) {
-    Box("trampoline", {0, 0, 10}, {3, 1, 3}, Body::None, true, layers::OBSTACLES_FOR_BOT);
-    Box("wall", {0, 0, 20}, {3, 3, 1}, Body::None, false, layers::OBSTACLES_FOR_BOT);
+    Box("trampoline", {0, 0, 10}, {3, 1, 3}, Body::None, true, test_layers::OBSTACLES_FOR_BOT);
+    Box("wall", {0, 0, 20}, {3, 3, 1}, Body::None, false, test_layers::OBSTACLES_FOR_BOT);
     Step();
     const auto mask = layers::GetMask({"ObstaclesForBot"});
     RaycastHit hit;
@@ -66,8 +66,10 @@ TEST_F(QueryTest, TriggersAreSeenOnlyWhenAsked) {
 }
 
 TEST_F(QueryTest, ObjectsMovedBeforeTheCastAreWhereTheyWereMoved) {
-    auto* obstacle = Box("obstacle", {0, 0, 100}, {1, 1, 1}, Body::None, true, layers::OBSTACLES_FOR_BOT);
-    auto* bot = Box("kinematic", {20, 0, 100}, {1, 1, 1}, Body::Kinematic, false, layers::OBSTACLES_FOR_BOT);
+    auto* obstacle =
+        Box("obstacle", {0, 0, 100}, {1, 1, 1}, Body::None, true, test_layers::OBSTACLES_FOR_BOT);
+    auto* bot =
+        Box("kinematic", {20, 0, 100}, {1, 1, 1}, Body::Kinematic, false, test_layers::OBSTACLES_FOR_BOT);
     Step();
     const auto mask = layers::GetMask({"ObstaclesForBot"});
     RaycastHit hit;
@@ -82,8 +84,8 @@ TEST_F(QueryTest, ObjectsMovedBeforeTheCastAreWhereTheyWereMoved) {
 }
 
 TEST_F(QueryTest, DegenerateCastsFindNothing) {
-    Box("inside", {0, 0, 0}, {1, 1, 1}, Body::None, true, layers::OBSTACLES_FOR_BOT);
-    Box("ahead", {0, 0, 10}, {1, 1, 1}, Body::None, true, layers::OBSTACLES_FOR_BOT);
+    Box("inside", {0, 0, 0}, {1, 1, 1}, Body::None, true, test_layers::OBSTACLES_FOR_BOT);
+    Box("ahead", {0, 0, 10}, {1, 1, 1}, Body::None, true, test_layers::OBSTACLES_FOR_BOT);
     Step();
     const auto mask = layers::GetMask({"ObstaclesForBot"});
     RaycastHit hit;

@@ -16,7 +16,7 @@ class RigidbodyTest : public physics_test::PhysicsFixture {};
 
 TEST_F(RigidbodyTest, KinematicSwitchedToDynamicFallsWithTheVelocityItWasGiven) {
     // A wrecked bot: kinematic while driving, then thrown forward and up.
-    auto* bot = Box("bot", {0, 0, 0}, {2, 1, 4}, Body::Kinematic, false, layers::BOT);
+    auto* bot = Box("bot", {0, 0, 0}, {2, 1, 4}, Body::Kinematic, false, test_layers::BOT);
     auto* rb = bot->GetComponent<Rigidbody>();
     rb->SetUseGravity(false);
     rb->SetConstraints(FREEZE_ALL);
@@ -27,7 +27,7 @@ TEST_F(RigidbodyTest, KinematicSwitchedToDynamicFallsWithTheVelocityItWasGiven) 
     rb->SetIsKinematic(false);
     rb->SetUseGravity(true);
     rb->SetConstraints(CONSTRAINTS_NONE);
-    bot->SetLayer(layers::PLAYER_NON_COLLIDE);
+    bot->SetLayer(test_layers::PLAYER_NON_COLLIDE);
     rb->SetVelocity({0, 20, 10});
     Step(50);  // one second
     const glm::vec3 moved = bot->transform()->position() - start;
@@ -88,11 +88,11 @@ TEST_F(RigidbodyTest, ForcesAndImpulsesMoveOnlyDynamicBodies) {
 TEST_F(RigidbodyTest, KnockedAwayObstacleFliesAsASolidBody) {
     // An obstacle: a kinematic body with a trigger; on a hit its collider turns solid, it moves to
     // "PlayerNonCollide" and flies off. It then lands on a solid floor instead of falling through.
-    Box("floor", {0, -0.5f, 30}, {20, 1, 80}, Body::None, false, layers::DEFAULT);
-    auto* obstacle = Box("obstacle", {0, 0.6f, 0}, {1, 1, 1}, Body::Kinematic, true, layers::OBSTACLES);
+    Box("floor", {0, -0.5f, 30}, {20, 1, 80}, Body::None, false, test_layers::DEFAULT);
+    auto* obstacle = Box("obstacle", {0, 0.6f, 0}, {1, 1, 1}, Body::Kinematic, true, test_layers::OBSTACLES);
     Step();
     EXPECT_TRUE(Rec(obstacle).events.empty());
-    obstacle->SetLayer(layers::PLAYER_NON_COLLIDE);
+    obstacle->SetLayer(test_layers::PLAYER_NON_COLLIDE);
     obstacle->GetComponent<Collider>()->SetIsTrigger(false);
     auto* rb = obstacle->GetComponent<Rigidbody>();
     rb->SetIsKinematic(false);

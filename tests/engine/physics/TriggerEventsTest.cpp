@@ -64,8 +64,8 @@ TEST_F(TriggerEventsTest, DisabledComponentsHearNothingAndOthersStillDo) {
 }
 
 TEST_F(TriggerEventsTest, SolidKinematicCarsReportACollisionWithPointAndRelativeVelocity) {
-    auto* player = Box("player", {0, 0, 0}, {2, 1, 4}, Body::Kinematic, false, layers::PLAYER);
-    auto* bot = Box("bot", {0, 0, 5}, {2, 1, 4}, Body::Kinematic, false, layers::BOT);
+    auto* player = Box("player", {0, 0, 0}, {2, 1, 4}, Body::Kinematic, false, test_layers::PLAYER);
+    auto* bot = Box("bot", {0, 0, 5}, {2, 1, 4}, Body::Kinematic, false, test_layers::BOT);
     Step();
     Drive(player, {0, 0, 0.4f}, 6);  // 20 m/s; touches once the gap of 1 m is closed
     ASSERT_EQ(Rec(player).events, (std::vector<std::string>{"hit:bot"}));

@@ -11,7 +11,6 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
-#include "engine/render/RenderGallery.h"
 
 namespace engine {
 namespace {
@@ -154,57 +153,6 @@ TEST_F(GlRenderTest, SunCastsShadowsAtQualityOne) {
         else
             EXPECT_NEAR(a, b, 6);
     }
-}
-
-TEST_F(GlRenderTest, GalleryScreenshotIsLitAndInstanced) {
-    InstallDesktopServices(*engine_);
-    RegisterRenderGalleryScene();
-    engine_->scenes().LoadScene(RENDER_GALLERY_SCENE);
-    for (int i = 0; i < 10; ++i) Frame();
-    int w = 0, h = 0;
-    const auto px = window_->ReadPixels(w, h);
-    ASSERT_EQ(w, 540);
-    ASSERT_EQ(h, 960);
-    ASSERT_FALSE(testing::Test::HasFailure());
-
-    // Not blank: many distinct colours.
-    std::set<std::uint32_t> colours;
-    for (size_t i = 0; i < px.size(); i += 4 * 97)
-        colours.insert(static_cast<std::uint32_t>(px[i] << 16 | px[i + 1] << 8 | px[i + 2]));
-    EXPECT_GT(colours.size(), 200u);
-
-    // The red box where the main camera projects it.
-    Camera* cam = Camera::main();
-    ASSERT_NE(cam, nullptr);
-    const glm::vec3 s = cam->WorldToScreenPoint({GALLERY_RED_BOX_X, 0.8f, GALLERY_RED_BOX_Z});
-    ASSERT_GT(s.z, 0.0f);
-    const Rgb box = PixelOf(px, w, static_cast<int>(s.x), h - 1 - static_cast<int>(s.y));
-    EXPECT_GT(box.r, 150);
-    EXPECT_LT(box.g, 110);
-    EXPECT_LT(box.b, 110);
-    // Sky at the top: blue above the fog.
-    const Rgb sky = PixelOf(px, w, w / 2, 5);
-    EXPECT_GT(sky.b, sky.r + 40);
-
-    // Three hundred coins and dozens of objects in a few dozen draw calls.
-    const RenderStats& st = render_->stats();
-    EXPECT_GT(st.instances, 300);
-    EXPECT_LT(st.drawCalls, 60);
-    EXPECT_EQ(st.cameras, 2);  // the main view and the render-texture studio
-    if (const char* out = std::getenv("ZRACER_GALLERY_PNG")) window_->SavePng(out);
-}
-
-TEST_F(GlRenderTest, QualityZeroTurnsShadowsOff) {
-    InstallDesktopServices(*engine_);
-    engine_->services().Get<IApplication>()->SetQualityLevel(0, true);
-    RegisterRenderGalleryScene();
-    engine_->scenes().LoadScene(RENDER_GALLERY_SCENE);
-    Frame();
-    Frame();
-    const int low = render_->stats().drawCalls;
-    engine_->services().Get<IApplication>()->SetQualityLevel(1, true);
-    Frame();
-    EXPECT_GT(render_->stats().drawCalls, low);  // the shadow pass draws the casters once more
 }
 
 // The same shader sources compile as GLSL ES 3.00 (what phones run).

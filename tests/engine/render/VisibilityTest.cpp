@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "engine/core/Layers.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace engine {
@@ -15,6 +14,8 @@ public:
 };
 
 using VisibilityTest = RenderFixture;
+
+constexpr int STUDIO_LAYER = 14;  // a layer only a second camera draws
 
 TEST_F(VisibilityTest, EnterAndLeaveTheViewOnceEach) {
     MakeCamera({0, 0, 0});
@@ -41,18 +42,18 @@ TEST_F(VisibilityTest, EnterAndLeaveTheViewOnceEach) {
 
 TEST_F(VisibilityTest, CullingMaskLayersAndDisabledRenderers) {
     Camera* cam = MakeCamera({0, 0, 0});
-    cam->cullingMask = ~(1u << layers::TEXTURE_RENDERS);
+    cam->cullingMask = ~(1u << STUDIO_LAYER);
     MeshRenderer* box = MakeBox({0, 0, 10});
     auto* rec = box->gameObject()->AddComponent<VisibilityRecorder>();
     Frame();
     ASSERT_EQ(rec->visible, 1);
-    box->gameObject()->SetLayer(layers::TEXTURE_RENDERS);
+    box->gameObject()->SetLayer(STUDIO_LAYER);
     Frame();
     EXPECT_EQ(rec->invisible, 1);
 
     // A second camera that sees that layer makes it visible again.
     Camera* studio = MakeCamera({0, 0, 0}, {}, "Untagged");
-    studio->cullingMask = 1u << layers::TEXTURE_RENDERS;
+    studio->cullingMask = 1u << STUDIO_LAYER;
     Frame();
     EXPECT_EQ(rec->visible, 2);
 

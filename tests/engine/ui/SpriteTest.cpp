@@ -31,7 +31,7 @@ TEST_F(SpriteTest, EverySpriteIsDrawnAndFoundByItsName) {
 }
 
 TEST_F(SpriteTest, SlicedPanelKeepsItsCornersAtAnySize) {
-    Image* img = CreatePanel(root(), "Panel", glm::vec4(1.0f), {400, 300}, false);
+    Image* img = CreateImage(root(), "Panel", GetSprite(SpriteId::RoundedPanel), glm::vec4(1.0f), {400, 300});
     DrawList list;
     PopulateContext ctx{list, 1.0f};
     img->Populate(ctx);

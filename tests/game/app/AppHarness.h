@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/content/Layers.h"
 #include "tests/support/EngineFixture.h"
 
 namespace apptest {
@@ -26,6 +27,7 @@ protected:
     void SetUp() override {
         engine::log::SetConsoleEnabled(false);
         EngineFixture::SetUp();
+        game::layers::InstallLayers();  // the game's project settings, as main installs them
         engine::log::AddStreamHandler(this,
                                       [this](const std::string& m, const std::string&, engine::LogType t) {
                                           std::lock_guard lock(logMutex_);  // pool threads log too

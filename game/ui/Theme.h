@@ -1,14 +1,14 @@
 #pragma once
-// The UI's colours and sizes, shared by every screen so panels and buttons look of one piece.
+// The game's UI colours and sizes, shared by every screen so panels and buttons look of one piece.
 // Sizes are canvas units of the 1080 x 1920 reference canvas.
 
 #include <glm/vec4.hpp>
 
-namespace engine::ui::theme {
+#include "engine/ui/SpritePainter.h"
 
-constexpr glm::vec4 Rgb(unsigned rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
-}
+namespace game::ui::theme {
+
+using engine::ui::Rgb;
 
 // Backgrounds and panels: deep blue, lighter as they come forward.
 inline constexpr glm::vec4 BACKGROUND = Rgb(0x141A33);
@@ -38,4 +38,4 @@ inline constexpr float FONT_BUTTON = 54.0f;
 inline constexpr float FONT_BODY = 42.0f;
 inline constexpr float FONT_SMALL = 34.0f;
 
-}  // namespace engine::ui::theme
+}  // namespace game::ui::theme

@@ -1,4 +1,4 @@
-#include "engine/ui/UiGallery.h"
+#include "game/content/UiGallery.h"
 
 #include <cmath>
 #include <string>
@@ -13,13 +13,19 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LoadingScreenLook.h"
-#include "engine/ui/Theme.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/ui/Icons.h"
+#include "game/ui/LoadingScreenLook.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
-namespace engine::ui {
+namespace game {
 namespace {
+
+using namespace engine;
+using namespace engine::ui;
+using namespace game::ui;
 
 // Drives the gallery's live parts: the slider read-out, the animated progress bar, the click
 // counter and the immediate-mode button.
@@ -128,17 +134,16 @@ void BuildTopBar(Transform* root) {
     Place(bar, {0.5f, 1.0f}, {0.0f, -85.0f});
     Transform* t = bar->transform();
     struct Counter {
-        SpriteId icon;
+        Icon icon;
         const char* value;
         float x;
     };
-    for (const Counter& c :
-         {Counter{SpriteId::Coin, "12 500", -330.0f}, Counter{SpriteId::Gem, "340", 40.0f}}) {
+    for (const Counter& c : {Counter{Icon::Coin, "12 500", -330.0f}, Counter{Icon::Gem, "340", 40.0f}}) {
         Image* pill = CreatePanel(t, "Counter", theme::BACKGROUND, {300.0f, 84.0f}, false);
         pill->cornerScale = 1.3f;
         Place(pill, {0.5f, 0.5f}, {c.x, 0.0f});
         Image* icon =
-            CreateImage(pill->transform(), "Icon", GetSprite(c.icon), glm::vec4(1.0f), {104.0f, 104.0f});
+            CreateImage(pill->transform(), "Icon", GetIcon(c.icon), glm::vec4(1.0f), {104.0f, 104.0f});
         Place(icon, {0.0f, 0.5f}, {20.0f, 0.0f});
         Text* v = CreateText(pill->transform(), "Value", c.value, 48, theme::TEXT, {200.0f, 84.0f},
                              TextAnchor::MiddleRight, true);
@@ -154,26 +159,24 @@ void BuildTopBar(Transform* root) {
     GetRect(rawObj)->SetOffsetMax({-6.0f, -6.0f});
     auto* raw = rawObj->AddComponent<RawImage>();
     raw->texture = MakeDuskTexture();
-    Button* settings =
-        CreateIconButton(t, "Settings", GetSprite(SpriteId::Settings), ButtonStyle::Blue, 104.0f);
+    Button* settings = CreateIconButton(t, "Settings", GetIcon(Icon::Settings), ButtonStyle::Blue, 104.0f);
     Place(settings, {1.0f, 0.5f}, {-80.0f, 4.0f});
 }
 
 void BuildButtons(Transform* root, GalleryController* ctl) {
     Image* panel = Section(root, "BUTTONS", 250.0f, 430.0f);
     Transform* t = panel->transform();
-    Button* play =
-        CreateButton(t, "Play", "PLAY", ButtonStyle::Green, {440.0f, 150.0f}, GetSprite(SpriteId::Play));
+    Button* play = CreateButton(t, "Play", "PLAY", ButtonStyle::Green, {440.0f, 150.0f}, GetIcon(Icon::Play));
     Place(play, {0.5f, 1.0f}, {-235.0f, -170.0f});
     Button* shop =
-        CreateButton(t, "Shop", "SHOP", ButtonStyle::Yellow, {440.0f, 150.0f}, GetSprite(SpriteId::Trophy));
+        CreateButton(t, "Shop", "SHOP", ButtonStyle::Yellow, {440.0f, 150.0f}, GetIcon(Icon::Trophy));
     Place(shop, {0.5f, 1.0f}, {235.0f, -170.0f});
     Button* ok = CreateButton(t, "Ok", "OK", ButtonStyle::Blue, {280.0f, 120.0f});
     Place(ok, {0.5f, 1.0f}, {-310.0f, -335.0f});
     Button* quit = CreateButton(t, "Quit", "QUIT", ButtonStyle::Red, {280.0f, 120.0f});
     Place(quit, {0.5f, 1.0f}, {0.0f, -335.0f});
     Button* locked =
-        CreateButton(t, "Locked", "LOCKED", ButtonStyle::Grey, {280.0f, 120.0f}, GetSprite(SpriteId::Lock));
+        CreateButton(t, "Locked", "LOCKED", ButtonStyle::Grey, {280.0f, 120.0f}, GetIcon(Icon::Lock));
     Place(locked, {0.5f, 1.0f}, {310.0f, -335.0f});
     locked->SetInteractable(false);
     ctl->playButton = play;
@@ -224,8 +227,8 @@ void BuildSwatches(Transform* root) {
         inner->cornerScale = 0.6f;
         inner->raycastTarget = false;
         if (i % 4 == 3) {
-            Image* lock = CreateImage(sw->transform(), "Lock", GetSprite(SpriteId::Lock), glm::vec4(1.0f),
-                                      {64.0f, 64.0f});
+            Image* lock =
+                CreateImage(sw->transform(), "Lock", GetIcon(Icon::Lock), glm::vec4(1.0f), {64.0f, 64.0f});
             lock->raycastTarget = false;
         }
     }
@@ -237,15 +240,14 @@ void BuildSwatches(Transform* root) {
 void BuildIcons(Transform* root) {
     Image* panel = Section(root, "ICONS", 1400.0f, 220.0f);
     Transform* t = panel->transform();
-    const SpriteId ids[] = {SpriteId::Coin,   SpriteId::Gem,   SpriteId::Zombie, SpriteId::Shield,
-                            SpriteId::Magnet, SpriteId::Crown, SpriteId::Lock,   SpriteId::Settings,
-                            SpriteId::Trophy, SpriteId::Play};
+    const Icon ids[] = {Icon::Coin,  Icon::Gem,  Icon::Zombie,   Icon::Shield, Icon::Magnet,
+                        Icon::Crown, Icon::Lock, Icon::Settings, Icon::Trophy, Icon::Play};
     for (int i = 0; i < 10; ++i) {
         Image* bg =
             CreateImage(t, "IconBack", GetSprite(SpriteId::Circle), theme::PANEL_INNER, {88.0f, 88.0f});
         Place(bg, {0.5f, 1.0f}, {(i - 4.5f) * 96.0f, -147.0f});  // centred below the header
-        Image* ic = CreateImage(bg->transform(), SpriteName(ids[i]), GetSprite(ids[i]), glm::vec4(1.0f),
-                                {80.0f, 80.0f});
+        Image* ic =
+            CreateImage(bg->transform(), IconName(ids[i]), GetIcon(ids[i]), glm::vec4(1.0f), {80.0f, 80.0f});
         ic->raycastTarget = false;
     }
 }
@@ -274,8 +276,8 @@ void BuildListAndTexts(Transform* root, GalleryController* ctl) {
                                  TextAnchor::MiddleLeft, true);
         label->raycastTarget = false;
         if (i == 0) {
-            Image* crown = CreateImage(row->transform(), "Crown", GetSprite(SpriteId::Crown), glm::vec4(1.0f),
-                                       {44.0f, 44.0f});
+            Image* crown =
+                CreateImage(row->transform(), "Crown", GetIcon(Icon::Crown), glm::vec4(1.0f), {44.0f, 44.0f});
             Place(crown, {1.0f, 0.5f}, {-34.0f, 0.0f});
         }
     }
@@ -323,4 +325,4 @@ void RegisterUiGalleryScene() {
     SceneManager::RegisterScene(UI_GALLERY_SCENE, BuildGallery);
 }
 
-}  // namespace engine::ui
+}  // namespace game

@@ -10,10 +10,10 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Png.h"
 #include "engine/platform/Window.h"
-#include "engine/ui/LoadingScreenLook.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiGallery.h"
 #include "engine/ui/UiSystem.h"
+#include "game/content/UiGallery.h"
+#include "game/ui/LoadingScreenLook.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ protected:
 };
 
 TEST_F(GalleryScreenshot, GalleryDrawsPanelsButtonsAndText) {
-    engine::ui::RegisterUiGalleryScene();
-    m_engine->scenes().LoadScene(engine::ui::UI_GALLERY_SCENE);
+    game::RegisterUiGalleryScene();
+    m_engine->scenes().LoadScene(game::UI_GALLERY_SCENE);
     const Shot s = Render(*m_engine, *m_clock, *m_window, 5);
     ASSERT_EQ(s.w, 540);
     ASSERT_TRUE(engine::WritePng(OutDir() / "ui_gallery.png", s.rgba.data(), s.w, s.h));
@@ -92,7 +92,7 @@ TEST_F(GalleryScreenshot, GalleryDrawsPanelsButtonsAndText) {
 }
 
 TEST_F(GalleryScreenshot, LoadingScreenLookCoversEverythingAndShowsProgress) {
-    engine::ui::LoadingScreenLook* look = engine::ui::BuildLoadingScreenLook(nullptr, "ZRacer");
+    game::ui::LoadingScreenLook* look = game::ui::BuildLoadingScreenLook(nullptr, "ZRacer");
     look->SetProgress(0.5f);
     const Shot s = Render(*m_engine, *m_clock, *m_window, 2);
     ASSERT_TRUE(engine::WritePng(OutDir() / "ui_loading.png", s.rgba.data(), s.w, s.h));

@@ -1,4 +1,4 @@
-#include "engine/render/RenderGallery.h"
+#include "game/content/RenderGallery.h"
 
 #include <cmath>
 #include <vector>
@@ -6,7 +6,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/AnimationCurve.h"
@@ -16,9 +15,12 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "game/content/Layers.h"
 
-namespace engine {
+namespace game {
 namespace {
+
+using namespace engine;
 
 // Turns its object about its own y axis.
 class GallerySpinner final : public Component {
@@ -199,7 +201,7 @@ void BuildGallery(Scene&) {
 
     // A second camera films a turning car on its own layer into a render texture, shown on a
     // billboard beside the road (the same path shows a car inside the UI).
-    const int showLayer = layers::TEXTURE_RENDERS;
+    const int showLayer = game::layers::TEXTURE_RENDERS;
     SceneObject* studio = e.CreateObject("Studio");
     studio->transform()->SetPosition({0, -50, 0});
     SceneObject* model = AddMesh(e, "ShowCar", car, carMat, {0, 0, 0}, studio->transform());
@@ -231,4 +233,4 @@ void RegisterRenderGalleryScene() {
         SceneManager::RegisterScene(RENDER_GALLERY_SCENE, BuildGallery);
 }
 
-}  // namespace engine
+}  // namespace game

@@ -4,7 +4,7 @@
 // fog and shadows, hundreds of instanced coins, particles, a curve-driven jump and a render
 // texture on a billboard). `zracer --scene render-gallery` opens it.
 
-namespace engine {
+namespace game {
 
 inline constexpr const char* RENDER_GALLERY_SCENE = "render-gallery";
 
@@ -15,4 +15,4 @@ void RegisterRenderGalleryScene();
 inline constexpr float GALLERY_RED_BOX_X = -2.6f;  // metres; a red lit box on the road
 inline constexpr float GALLERY_RED_BOX_Z = 9.0f;
 
-}  // namespace engine
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "engine/ui/LoadingScreenLook.h"
+#include "game/ui/LoadingScreenLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,15 @@
 #include <fmt/format.h>
 
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Theme.h"
 #include "engine/ui/Widgets.h"
+#include "game/ui/Icons.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
-namespace engine::ui {
+namespace game::ui {
+
+using namespace engine::ui;
+using engine::Transform;
 
 void LoadingScreenLook::SetProgress(float progress) {
     if (std::isnan(progress)) return;  // keeps the last bar and percentage (NaN has no percent)
@@ -65,9 +70,9 @@ LoadingScreenLook* BuildLoadingScreenLook(Transform* parent, const std::string& 
     trt->SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});
 
     // The game's icons under the title.
-    const SpriteId icons[] = {SpriteId::Coin, SpriteId::Zombie, SpriteId::Trophy, SpriteId::Gem};
+    const Icon icons[] = {Icon::Coin, Icon::Zombie, Icon::Trophy, Icon::Gem};
     for (int i = 0; i < 4; ++i) {
-        Image* ic = CreateImage(root, "Icon", GetSprite(icons[i]), glm::vec4(1.0f), {120.0f, 120.0f});
+        Image* ic = CreateImage(root, "Icon", GetIcon(icons[i]), glm::vec4(1.0f), {120.0f, 120.0f});
         ic->raycastTarget = false;
         RectTransform* irt = ic->rectTransform();
         irt->SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});
@@ -97,4 +102,4 @@ LoadingScreenLook* BuildLoadingScreenLook(Transform* parent, const std::string& 
     return look;
 }
 
-}  // namespace engine::ui
+}  // namespace game::ui
