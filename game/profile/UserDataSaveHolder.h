@@ -3,7 +3,16 @@
 // "user_saved_data" and, as the same UTF-8 text, into the cloud save slot. Keys are the field names
 // letter for letter (misspellings included), in declaration order; a stored object that lacks a key
 // keeps the new-record default, and unknown keys are ignored.
+//
+// The profile is read field by field (see UserDataSaveHolder.cpp): a field that is null, of the
+// wrong type, or holds a value that does not fit (a number too large for its integer, a negative
+// amount of money, an upgrade type the game does not have, a float that is not finite) keeps its
+// default with a logged warning, and the rest of the record is kept. A bad element of a list is
+// dropped the same way. Only a text that is not JSON, or JSON that is not an object, fails the whole
+// record. A steering sensitivity that is not a finite number is never written (the new-record value
+// is written instead, with a warning; the snapshot of the live profile writes the last good one).
 
+#include <chrono>
 #include <vector>
 
 #include "engine/core/Json.h"
@@ -22,7 +31,10 @@ struct UserSettings {
     UserSettings Clone() const { return *this; }
     bool operator==(const UserSettings&) const = default;
 };
-ZR_JSON_RECORD(UserSettings, Sensetivity, IsLowQuality, VibrateOnZombies, VibrateOnCars, VibrateOnObstacles)
+void to_json(engine::Json& j, const UserSettings& v);
+void to_json(engine::OrderedJson& j, const UserSettings& v);
+void from_json(const engine::Json& j, UserSettings& v);
+void from_json(const engine::OrderedJson& j, UserSettings& v);
 
 // The bought level of one upgrade type.
 struct CarUpgradeLvlHolder {
@@ -48,8 +60,18 @@ struct SelectedCarColor {
 };
 ZR_JSON_RECORD(SelectedCarColor, carId, colorId)
 
+class UserDataController;
+
 struct UserDataSaveHolder {
     static constexpr const char* PREFS_KEY = "user_saved_data";
+
+    // A new profile with the defaults below (also what the JSON reader starts from).
+    UserDataSaveHolder() = default;
+    // A snapshot of the live profile: every field copied, the lists as new lists, the settings
+    // cloned. The quit time is accepted and not stored. A missing controller is logged
+    // ("UserDataSaveHolder userDataController == null!") and throws std::invalid_argument.
+    UserDataSaveHolder(UserDataController* userDataController,
+                       std::chrono::system_clock::time_point quitTime);
 
     int scores = 0;  // carried through every load and save unchanged
     int softMoney = 0;
@@ -73,10 +95,9 @@ struct UserDataSaveHolder {
 
     bool operator==(const UserDataSaveHolder&) const = default;
 };
-ZR_JSON_RECORD(UserDataSaveHolder, scores, softMoney, hardMoney, currentTrack, zombiesCounter, userSettings,
-               unlockedCars, LastSelectedCarId, watchedAdForCars, watchedAdForCarColors,
-               firstPlacePointsToUnlockCar, firstPlaceMissedCarIds, carUpgardeLvls, carsUnlockedColors,
-               lastSelectedCarColors, lastTrackRateUsWasShowed, rateUsWasRated, policyAccepted,
-               totalZombiesCounter)
+void to_json(engine::Json& j, const UserDataSaveHolder& v);
+void to_json(engine::OrderedJson& j, const UserDataSaveHolder& v);
+void from_json(const engine::Json& j, UserDataSaveHolder& v);
+void from_json(const engine::OrderedJson& j, UserDataSaveHolder& v);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -96,8 +97,7 @@ TEST_F(SavedProfile, EmptyObjectMissingKeyAndBrokenTextGiveDefaults) {
         EXPECT_EQ(p, fresh);
         EXPECT_TRUE(log.entries.empty());
     }
-    for (const char* text :
-         {"not json at all", R"({"softMoney":"lots"})", "[1,2]", R"({"unlockedCars":null})"}) {
+    for (const char* text : {"not json at all", "[1,2]", "42", "\"text\""}) {
         store->values["user_saved_data"] = std::string(text);
         LogCapture log;
         EXPECT_EQ(TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>("user_saved_data"), fresh)
@@ -120,6 +120,66 @@ TEST_F(SavedProfile, EmptyObjectMissingKeyAndBrokenTextGiveDefaults) {
     const auto partial = TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>("user_saved_data");
     EXPECT_EQ(partial.hardMoney, 40);
     EXPECT_EQ(partial.currentTrack, 1);
+}
+
+// One bad field costs that field only: it keeps its default with a warning, the rest of the record
+// is kept. A bad list entry is dropped alone.
+TEST_F(SavedProfile, ABadFieldKeepsItsDefaultAndTheRestIsKept) {
+    struct Case {
+        const char* text;
+        std::function<bool(const UserDataSaveHolder&)> expected;
+    };
+    const Case cases[] = {
+        {R"({"softMoney":"lots","hardMoney":40})",
+         [](auto& p) { return p.softMoney == 0 && p.hardMoney == 40; }},
+        {R"({"unlockedCars":null,"hardMoney":40})",
+         [](auto& p) { return p.unlockedCars.empty() && p.hardMoney == 40; }},
+        {R"({"softMoney":1e30,"currentTrack":7})",
+         [](auto& p) { return p.softMoney == 0 && p.currentTrack == 7; }},
+        {R"({"softMoney":2147483648,"scores":3})", [](auto& p) { return p.softMoney == 0 && p.scores == 3; }},
+        {R"({"hardMoney":-5,"softMoney":8})", [](auto& p) { return p.hardMoney == 0 && p.softMoney == 8; }},
+        {R"({"currentTrack":0,"softMoney":8})",
+         [](auto& p) { return p.currentTrack == 1 && p.softMoney == 8; }},
+        {R"({"softMoney":12.0})", [](auto& p) { return p.softMoney == 12; }},
+        {R"({"softMoney":12.5,"hardMoney":1})", [](auto& p) { return p.softMoney == 0 && p.hardMoney == 1; }},
+        {R"({"rateUsWasRated":1,"policyAccepted":true})",
+         [](auto& p) { return !p.rateUsWasRated && p.policyAccepted; }},
+        {R"({"userSettings":{"Sensetivity":null,"IsLowQuality":true}})",
+         [](auto& p) { return p.userSettings.Sensetivity == 1.0f && p.userSettings.IsLowQuality; }},
+        {R"({"userSettings":{"Sensetivity":1e39,"VibrateOnCars":false}})",
+         [](auto& p) { return p.userSettings.Sensetivity == 1.0f && !p.userSettings.VibrateOnCars; }},
+        {R"({"userSettings":[],"hardMoney":2})",
+         [](auto& p) { return p.userSettings == game::UserSettings{} && p.hardMoney == 2; }},
+        {R"({"unlockedCars":[1,null,3,"x",4.5,5]})",
+         [](auto& p) {
+             return p.unlockedCars == std::vector<int>{1, 3, 5};
+         }},
+        {R"({"carUpgardeLvls":[{"upgradeType":1,"lvl":2},{"upgradeType":7,"lvl":1},{"upgradeType":2.5},5]})",
+         [](auto& p) {
+             return p.carUpgardeLvls == std::vector<game::CarUpgradeLvlHolder>{{game::UpgradeType::Coins, 2}};
+         }},
+        {R"({"carsUnlockedColors":[{"carId":1,"unlockedColors":[1,null,2]}]})",
+         [](auto& p) {
+             return p.carsUnlockedColors == std::vector<game::CarColors>{{1, {1, 2}}};
+         }},
+        {R"({"carsUnlockedColors":[{"carId":1,"unlockedColors":[1]},{"carId":"b"}]})",
+         [](auto& p) {
+             return p.carsUnlockedColors == std::vector<game::CarColors>{{1, {1}}};
+         }},
+        {R"({"lastSelectedCarColors":[{"carId":2,"colorId":3},{"carId":2,"colorId":-1e40}]})",
+         [](auto& p) {
+             return p.lastSelectedCarColors == std::vector<game::SelectedCarColor>{{2, 3}};
+         }},
+    };
+    for (const auto& c : cases) {
+        store->values["user_saved_data"] = std::string(c.text);
+        LogCapture log;
+        const auto p = TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>("user_saved_data");
+        EXPECT_TRUE(c.expected(p)) << c.text << "\n read as " << engine::json::ToJsonText(p);
+        EXPECT_EQ(log.Count(LogType::Exception), 0) << c.text;
+        const bool clean = std::string(c.text) == R"({"softMoney":12.0})";
+        EXPECT_EQ(log.Count(LogType::Warning), clean ? 0 : 1) << c.text;
+    }
 }
 
 // The same records and settings on the desktop's SQLite store, read back after the store (and the
