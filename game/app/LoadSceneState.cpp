@@ -32,7 +32,8 @@ void LoadSceneState::LoadSceneAndSetState(BaseState* state) {
             m_currentlyLoadingSceneForState = nullptr;
             throw;
         }
-        StartTask(m_asyncLoad ? LoadSceneAsyncTask(state) : LoadSceneTask(state));
+        const unsigned load = ++m_loadsStarted;
+        StartTask(m_asyncLoad ? LoadSceneAsyncTask(state, load) : LoadSceneTask(state, load));
         return;
     }
     if (States::IsLoggingEnabled()) {
@@ -56,7 +57,8 @@ bool LoadSceneState::RestartLevelLoadingIfNeeded(BaseState* theOneJustLoaded) {
     return false;
 }
 
-engine::Task LoadSceneState::LoadSceneTask(BaseState* state) {
+engine::Task LoadSceneState::LoadSceneTask(BaseState* state, unsigned load) {
+    LoadRecordReset reset{this, load};
     States::InitiateLevelLoading(state->stateScene());
     // The engine switches scenes at the end of a frame; a request made between frames lands at
     // the end of the next one, so wait until the switch has happened.
@@ -66,7 +68,8 @@ engine::Task LoadSceneState::LoadSceneTask(BaseState* state) {
     if (!RestartLevelLoadingIfNeeded(state)) States::Change(state);
 }
 
-engine::Task LoadSceneState::LoadSceneAsyncTask(BaseState* state) {
+engine::Task LoadSceneState::LoadSceneAsyncTask(BaseState* state, unsigned load) {
+    LoadRecordReset reset{this, load};
     co_await engine::WaitForFixedUpdate{};
     InitProgress();
     auto operation = States::InitiateLevelLoadingAsync(state->stateScene());
@@ -77,10 +80,7 @@ engine::Task LoadSceneState::LoadSceneAsyncTask(BaseState* state) {
     UpdateProgress(1.0f);
     co_await engine::NextFrame{};
     DoneProgress();
-    if (!RestartLevelLoadingIfNeeded(state)) {
-        States::Change(state);
-        m_currentlyLoadingSceneForState = nullptr;
-    }
+    if (!RestartLevelLoadingIfNeeded(state)) States::Change(state);
 }
 
 void LoadSceneState::InitProgress() {

@@ -28,13 +28,26 @@ public:
     void OnInit() override;
 
 private:
-    engine::Task LoadSceneTask(BaseState* state);
-    engine::Task LoadSceneAsyncTask(BaseState* state);
+    // `load` numbers the task among the loads started (m_loadsStarted when it began).
+    engine::Task LoadSceneTask(BaseState* state, unsigned load);
+    engine::Task LoadSceneAsyncTask(BaseState* state, unsigned load);
     void InitProgress();
     void UpdateProgress(float target);
     void DoneProgress();
 
+    // Clears the record when a load task ends, however it ends: finished, failed, or stopped with
+    // this state's object (a plain change away flushes the popup and its task with it). A load
+    // that the ending task started for a newer request keeps its record.
+    struct LoadRecordReset {
+        LoadSceneState* owner;
+        unsigned load;
+        ~LoadRecordReset() {
+            if (owner->m_loadsStarted == load) owner->m_currentlyLoadingSceneForState = nullptr;
+        }
+    };
+
     BaseState* m_currentlyLoadingSceneForState = nullptr;
+    unsigned m_loadsStarted = 0;  // load tasks started so far; tells a task whether it is the latest
 };
 
 }  // namespace game

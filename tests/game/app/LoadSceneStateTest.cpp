@@ -112,6 +112,35 @@ TEST_F(LoadSceneStateTest, RefusedPushLeavesNoLoadRecorded) {
     EXPECT_EQ(States::current(), States::State<apptest::SceneStateA>());
 }
 
+TEST_F(LoadSceneStateTest, PlainChangeAwayFromALoadLeavesNoLoadRecorded) {
+    // The plain change flushes the loading popup and its load task with it, before or after the
+    // task has asked for the scene; the next scene load must still run.
+    struct Case {
+        bool async;
+        int framesBeforeLeaving;
+    };
+    for (const Case c : {Case{true, 0}, Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(testing::Message() << (c.async ? "async" : "sync") << ", leaving after "
+                                        << c.framesBeforeLeaving << " frames");
+        Boot(c.async);
+        States::Change<apptest::SceneStateA>();
+        Frames(c.framesBeforeLeaving);
+        States::Change<apptest::StateB>();
+        EXPECT_EQ(States::current(), States::State<apptest::StateB>());
+        Frames(3);
+        EXPECT_EQ(Loader()->currentlyLoadingSceneForState(), nullptr);
+
+        loaded_.clear();
+        States::Change<apptest::SceneStateB>();
+        FramesUntilIdle();
+        EXPECT_EQ(loaded_, (Journal{"TestSceneB"}));
+        EXPECT_EQ(States::current(), States::State<apptest::SceneStateB>());
+        TearDown();
+        loaded_.clear();
+        SetUp();
+    }
+}
+
 TEST(LoadingProgressBar, StepRuleCreepsWhileStalledThenTakesTheRealValue) {
     engine::log::SetConsoleEnabled(false);
     game::LoadingProgressBar bar;
