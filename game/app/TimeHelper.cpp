@@ -356,9 +356,15 @@ void TimeHelper::ProcessRepetitionSlots() {
     }
     s.invokeRepeatToStop.clear();
 
+    // A slot holds a callback exactly while its host runs: a request without a callback would run
+    // a host that nothing can stop and leave the slot looking free to the next request.
     int free = 0;
     for (const auto& slot : s.invokeRepeatingActions) free += slot ? 0 : 1;
     for (const auto& request : s.invokeRepeatToStart) {
+        if (!request.action) {
+            engine::log::Warning("InvokeRepeating without a callback is ignored");
+            continue;
+        }
         if (free == 0) {
             engine::log::Error("Trying to start InvokeRepeating with no free slots for it");
             break;
@@ -367,7 +373,9 @@ void TimeHelper::ProcessRepetitionSlots() {
         while (s.invokeRepeatingActions[static_cast<std::size_t>(i)]) ++i;
         engine::log::Info("Starting RepeatingHost" + std::to_string(i));
         s.invokeRepeatingActions[static_cast<std::size_t>(i)] = request.action;
-        s.slotTasks[static_cast<std::size_t>(i)] =
+        auto& task = s.slotTasks[static_cast<std::size_t>(i)];
+        if (driver && task != 0) driver->StopTask(task);
+        task =
             driver ? driver->StartTask(driver->RepeatingHost(i, request.startDelay, request.repeatDelay)) : 0;
         --free;
     }

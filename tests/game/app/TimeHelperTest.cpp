@@ -145,6 +145,28 @@ TEST_F(TimeHelperTest, StopEmptiesEverySlotHoldingTheCallbackAndSlotsRepeat) {
     EXPECT_TRUE(journal_.empty());
 }
 
+TEST_F(TimeHelperTest, RequestWithoutCallbackLeavesNoHostRunningInASlot) {
+    // The empty request must not start a host that the next request's slot would then share.
+    Action tick = Note("tick");
+    TimeHelper::InvokeRepeating(nullptr, 0.0f, 1.0f);
+    Frame();
+    EXPECT_TRUE(Logged("InvokeRepeating without a callback is ignored"));
+    EXPECT_EQ(TimeHelper::invokeRepeatingAction(0), nullptr);
+    TimeHelper::InvokeRepeating(tick, 0.5f, 1.0f);
+    Frame();
+    Frames(20, 0.1);  // 2 s: due at 0.5 and 1.5
+    EXPECT_EQ(journal_, (Journal{"tick", "tick"}));
+    TimeHelper::StopInvokeRepeating(tick);
+    Frame();
+    journal_.clear();
+    Frames(30, 0.1);
+    EXPECT_TRUE(journal_.empty());
+    // The freed slot serves a new repetition once.
+    TimeHelper::InvokeRepeating(Note("next"), 0.0f, 10.0f);
+    Frames(5, 0.1);
+    EXPECT_EQ(journal_, (Journal{"next"}));
+}
+
 TEST_F(TimeHelperTest, CallbacksFromOtherThreadsRunOnTheMainThread) {
     const auto mainThread = std::this_thread::get_id();
     std::vector<int> values;
