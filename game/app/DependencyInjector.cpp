@@ -133,7 +133,7 @@ std::vector<const DependencyField*> DependencyInjector::GetDependencyFields(cons
     auto& entries = Classes().entries;
     for (auto it = entries.find(type); it != entries.end();) {
         for (const auto& f : it->second.fields)
-            if (seen.insert(f.name).second) out.push_back(&f);
+            if (seen.insert(f.member).second) out.push_back(&f);
         if (!it->second.base) break;
         it = entries.find(*it->second.base);
     }
@@ -154,7 +154,7 @@ void DependencyInjector::InjectChain(const std::type_info& first, void* target) 
         // Copy the list: resolving may register more classes and rehash the table.
         const detail::ClassEntry entry = it->second;
         for (const auto& f : entry.fields)
-            if (seen.insert(f.name).second) f.assign(ptr, Resolve(*f.declaredType));
+            if (seen.insert(f.member).second) f.assign(ptr, Resolve(*f.declaredType));
         if (!entry.base) break;
         ptr = entry.toBase(ptr);
         it = entries.find(*entry.base);

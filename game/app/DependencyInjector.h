@@ -24,7 +24,8 @@
 //   static auto DependencyFields() {
 //       return DI::Dependencies<GarageCanvas, BaseCanvas>().Field("m_gdManager", &GarageCanvas::m_gdManager);
 //   }
-// Its own fields come first, then the base's (recursively); a field name seen twice is filled once.
+// Its own fields come first, then the base's (recursively); a member listed by both is filled once,
+// while a derived-class field that hides a base field of the same name is a member of its own.
 // A derived class with no fields of its own needs no list: its nearest declared base is used.
 // Fields may be raw pointers (T*) or engine::Ref<T>; the declared class T is what gets resolved, not
 // the run-time class of an instance.
@@ -102,11 +103,21 @@ private:
 // One dependency field of a class.
 struct DependencyField {
     std::string name;                                      // the member's name, e.g. "m_db"
+    std::string member;                                    // which member it is (see MemberKey)
     const TypeInfo* declaredType = nullptr;                // the class that is resolved for it
     std::function<void(void* owner, void* value)> assign;  // owner points at the declaring class
 };
 
 // One class's declaration list (see the top of this file).
+// Tells members apart by class and position, not by name: the member pointer's type names the
+// class that declares the field, and its value is the field's place in that class.
+template <class M>
+std::string MemberKey(M member) {
+    std::string key(typeid(M).name());
+    key.append(reinterpret_cast<const char*>(&member), sizeof member);
+    return key;
+}
+
 template <class C, class Base = void>
 class Dependencies {
 public:
@@ -116,7 +127,7 @@ public:
     template <class T, class Owner>
     Dependencies& Field(const char* name, T* Owner::*member) {
         static_assert(std::is_base_of_v<Owner, C>, "field must belong to the declaring class");
-        m_fields.push_back({name, &TypeInfo::Of<T>(), [member](void* owner, void* value) {
+        m_fields.push_back({name, MemberKey(member), &TypeInfo::Of<T>(), [member](void* owner, void* value) {
                                 static_cast<C*>(owner)->*member = static_cast<T*>(value);
                             }});
         return *this;
@@ -124,7 +135,7 @@ public:
     template <class T, class Owner>
     Dependencies& Field(const char* name, engine::Ref<T> Owner::*member) {
         static_assert(std::is_base_of_v<Owner, C>, "field must belong to the declaring class");
-        m_fields.push_back({name, &TypeInfo::Of<T>(), [member](void* owner, void* value) {
+        m_fields.push_back({name, MemberKey(member), &TypeInfo::Of<T>(), [member](void* owner, void* value) {
                                 static_cast<C*>(owner)->*member = engine::Ref<T>(static_cast<T*>(value));
                             }});
         return *this;
@@ -191,7 +202,7 @@ public:
     // registry) until the engine is torn down, so fields that still point at them never dangle.
     static void ClearAll();
 
-    // The dependency fields of a class: its own, then its bases', without duplicate names.
+    // The dependency fields of a class: its own, then its bases', each member once.
     static std::vector<const DependencyField*> GetDependencyFields(const std::type_info& type);
     static bool HasDependencyAttribute(const std::type_info& type, const std::string& fieldName);
     // Whether the registry holds an entry (none included) for the class.

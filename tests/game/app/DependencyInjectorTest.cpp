@@ -55,6 +55,22 @@ DI_REGISTER_DEPENDENCIES(Widget);
 // No list of its own: the nearest declared class (Widget) is used.
 class SpecialWidget : public Widget {};
 
+// A derived field that hides a base field of the same name: two members, both filled.
+struct HidingBase {
+    static auto DependencyFields() {
+        return DI::Dependencies<HidingBase>().Field("m_dep", &HidingBase::m_dep);
+    }
+    FakeDB* m_dep = nullptr;
+};
+DI_REGISTER_DEPENDENCIES(HidingBase);
+struct Hiding : HidingBase {
+    static auto DependencyFields() {
+        return DI::Dependencies<Hiding, HidingBase>().Field("m_dep", &Hiding::m_dep);
+    }
+    FakeSettings* m_dep = nullptr;
+};
+DI_REGISTER_DEPENDENCIES(Hiding);
+
 // Plain managers that build each other in their constructors.
 struct CycB;
 struct CycA {
@@ -171,6 +187,14 @@ TEST_F(DependencyInjectorTest, FieldsOfRunTimeClassAndBasesAreFilledOnceEach) {
     ASSERT_NE(widget->m_base, nullptr);
     EXPECT_NE(static_cast<void*>(widget->m_base), static_cast<void*>(derived));
     EXPECT_EQ(g_dbConstructed, 1);
+}
+
+TEST_F(DependencyInjectorTest, HiddenBaseFieldOfTheSameNameIsFilledToo) {
+    EXPECT_EQ(DependencyInjector::GetDependencyFields(typeid(Hiding)).size(), 2u);
+    Hiding target;
+    DependencyInjector::InjectObjectsInto(&target);
+    EXPECT_EQ(target.m_dep, DependencyInjector::Resolve<FakeSettings>());
+    EXPECT_EQ(target.HidingBase::m_dep, DependencyInjector::Resolve<FakeDB>());
 }
 
 }  // namespace
