@@ -428,7 +428,8 @@ bool FormatCommon(DecimalNumber n, Standard f, std::string& out) {
     }
 }
 
-std::string FormatInteger(std::uint64_t magnitude, bool negative, std::string_view fmtText) {
+// `bits`: the width of the argument's type, for the two's complement of a negative value in "X".
+std::string FormatInteger(std::uint64_t magnitude, bool negative, int bits, std::string_view fmtText) {
     Standard f;
     if (fmtText.empty()) return (negative ? "-" : "") + std::to_string(magnitude);
     if (!ParseStandard(fmtText, f)) return FormatCustom(FromInteger(magnitude, negative), fmtText);
@@ -443,15 +444,15 @@ std::string FormatInteger(std::uint64_t magnitude, bool negative, std::string_vi
         }
         case 'X':
         case 'x': {
-            // Negative values print their two's complement, 32 bits wide when they fit in 32.
-            std::uint64_t bits = negative ? std::uint64_t(0) - magnitude : magnitude;
-            if (negative && magnitude <= 0x80000000ull) bits &= 0xFFFFFFFFull;
+            // Negative values print their two's complement as wide as the argument's type.
+            std::uint64_t word = negative ? std::uint64_t(0) - magnitude : magnitude;
+            if (negative && bits < 64) word &= (std::uint64_t(1) << bits) - 1;
             const char* alphabet = f.letter == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
             std::string digits;
             do {
-                digits.insert(digits.begin(), alphabet[bits & 15]);
-                bits >>= 4;
-            } while (bits != 0);
+                digits.insert(digits.begin(), alphabet[word & 15]);
+                word >>= 4;
+            } while (word != 0);
             if (static_cast<int>(digits.size()) < f.precision)
                 digits.insert(0, f.precision - digits.size(), '0');
             return digits;
@@ -537,9 +538,9 @@ std::string FormatValue(const FormatArg& arg, std::string_view fmtText) {
             else if constexpr (std::is_same_v<T, std::string>)
                 return v;
             else if constexpr (std::is_same_v<T, std::int64_t>)
-                return FormatInteger(Magnitude(v), v < 0, fmtText);
+                return FormatInteger(Magnitude(v), v < 0, arg.integerBits(), fmtText);
             else if constexpr (std::is_same_v<T, std::uint64_t>)
-                return FormatInteger(v, false, fmtText);
+                return FormatInteger(v, false, 64, fmtText);
             else
                 return FormatFloating(v, fmtText);
         },
@@ -562,6 +563,11 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
     auto skipSpaces = [&](std::size_t& i) {
         while (i < size && format[i] == ' ') ++i;
     };
+    // Checked before each piece is added, so an oversized result is refused before it is built.
+    auto makeRoom = [&](std::size_t more) {
+        if (more > MAX_FORMAT_OUTPUT - out.size())
+            Fail(format, "result longer than the limit of " + std::to_string(MAX_FORMAT_OUTPUT) + " bytes");
+    };
 
     std::size_t i = 0;
     while (i < size) {
@@ -577,6 +583,7 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
         if (c != '{') {
             const std::size_t next = format.find_first_of("{}", i);
             const std::size_t stop = next == std::string_view::npos ? size : next;
+            makeRoom(stop - i);
             out.append(format, i, stop - i);
             i = stop;
             continue;
@@ -620,6 +627,7 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
         }
         std::string text = FormatValue(args[index], fmtText);
         const int pad = width - CodePoints(text);
+        makeRoom(text.size() + static_cast<std::size_t>(std::max(pad, 0)));
         if (pad > 0 && !leftAlign) out.append(pad, ' ');
         out += text;
         if (pad > 0 && leftAlign) out.append(pad, ' ');

@@ -45,6 +45,9 @@ public:
 inline constexpr int MAX_FORMAT_PRECISION = 99;
 // Largest argument number and padding width of a format item, as in .NET.
 inline constexpr int MAX_FORMAT_INDEX = 999999;
+// Largest text one composite format may build, in bytes: room for a few items of the largest width,
+// but a format text from a data file cannot ask for hundreds of them.
+inline constexpr std::size_t MAX_FORMAT_OUTPUT = 4u << 20;
 
 // One argument of a composite format.
 class FormatArg {
@@ -67,17 +70,22 @@ public:
             m_value = static_cast<std::int64_t>(v);
         else
             m_value = static_cast<std::uint64_t>(v);
+        m_integerBits = static_cast<int>(sizeof(I) * 8);
     }
     template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
     FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
 
     const Value& value() const { return m_value; }
+    // Bits of the integer type the argument was given as (8 to 64): "X" prints a negative value's
+    // two's complement this wide, as .NET does (-1 as int gives "FFFFFFFF", as a 64-bit long 16 F).
+    int integerBits() const { return m_integerBits; }
 
 private:
     Value m_value;
+    int m_integerBits = 64;
 };
 
-// Throws FormatError on a malformed format or a missing argument.
+// Throws FormatError on a malformed format, a missing argument or a result above MAX_FORMAT_OUTPUT.
 std::string FormatComposite(std::string_view format, std::span<const FormatArg> args);
 
 template <class... A>

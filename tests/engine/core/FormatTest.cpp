@@ -60,6 +60,13 @@ TEST(Format, Table) {
         {"{0:D3} {1:D3} {2:d} {3:D1}", {7, -7, 42, 1234}, "007 -007 42 1234"},
         {"{0:N0} {1:N2} {2:n0}", {1234567, -1234.5, 999.5f}, "1,234,567 -1,234.50 1,000"},
         {"{0:X} {1:x4} {2:X}", {255, 10, -1}, "FF 000a FFFFFFFF"},
+        // A negative value's hexadecimal is as wide as its type.
+        {"{0:X} {1:X} {2:x} {3:X}",
+         {std::int64_t(-1), std::int16_t(-2), std::int8_t(-1), std::numeric_limits<std::int64_t>::min()},
+         "FFFFFFFFFFFFFFFF FFFE ff 8000000000000000"},
+        {"{0:X} {1:X}",
+         {std::int64_t(-2147483648LL), std::numeric_limits<std::int32_t>::min()},
+         "FFFFFFFF80000000 80000000"},
         {"{0:E} {1:e2} {2:G3}", {1234.5678, 0.0, 1234.5}, "1.234568E+003 0.00e+000 1.23E+03"},
         {"{0:P1} {1:C}",
          {0.1234, -1234.5},
@@ -128,6 +135,22 @@ TEST(Format, MalformedFormatsAndMissingArgumentsThrow) {
     } catch (const FormatError& e) {
         EXPECT_NE(std::string(e.what()).find("Cant format {0} {1}"), std::string::npos) << e.what();
     }
+}
+
+TEST(Format, ResultIsCappedLikeTheWidth) {
+    // One item of the largest width is fine; a short format repeating it hundreds of times is refused
+    // before the text is built.
+    EXPECT_EQ(Format("{0,999999}", 1).size(), 999999u);
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "{0,999999}";
+    EXPECT_THROW(Format(many, 1), FormatError);
+    // The same through long custom formats and plain text.
+    const std::string zeros(5000, '0');
+    std::string custom;
+    for (int i = 0; i < 1000; ++i) custom += "{0:" + zeros + "}";
+    EXPECT_THROW(Format(custom, 1), FormatError);
+    EXPECT_THROW(Format(std::string(engine::MAX_FORMAT_OUTPUT + 1, 'a')), FormatError);
+    EXPECT_EQ(Format(std::string(engine::MAX_FORMAT_OUTPUT, 'a')).size(), engine::MAX_FORMAT_OUTPUT);
 }
 
 TEST(Format, DefaultFloatTextReadsBackAsTheSameValue) {
