@@ -12,8 +12,14 @@
 // A key of the wrong type (or null) fails the whole record with nlohmann's type_error; FromJsonText
 // then leaves the target unchanged. float fields are written in their shortest form ("1.1", not
 // 1.100000023841858) whenever that text reads back as the same float.
+//
+// Numbers are checked on the way in: an integer or enum field refuses a number it cannot hold, and
+// a float or double field refuses one that would read as infinity (1e39 for a float), failing the
+// record with out_of_range 406. JSON has no text for infinity or NaN, so such a field is written as
+// the nearest finite value (NaN as 0) and logged, never as the null that no later read accepts.
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -24,6 +30,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -46,38 +54,73 @@ inline double ShortestFloat(float value) {
     return shortest;
 }
 
+// A finite stand-in for a value JSON cannot carry: the nearest finite value, NaN as 0.
+template <class F>
+F Finite(F value, const char* field) {
+    if (std::isfinite(value)) return value;
+    const bool nan = std::isnan(value);
+    log::Warning(std::string("JSON: field \"") + field + "\" is " +
+                 (nan ? "NaN, written as 0" : "infinite, written as the largest finite value"));
+    return nan ? F(0) : std::copysign(std::numeric_limits<F>::max(), value);
+}
+
 template <class T>
-const T& Writable(const T& value) {
+const T& Writable(const T& value, const char*) {
     return value;
 }
-inline double Writable(float value) {
-    return ShortestFloat(value);
+inline double Writable(float value, const char* field) {
+    return ShortestFloat(Finite(value, field));
 }
-inline std::vector<double> Writable(const std::vector<float>& values) {
+inline double Writable(double value, const char* field) {
+    return Finite(value, field);
+}
+inline std::vector<double> Writable(const std::vector<float>& values, const char* field) {
     std::vector<double> out;
     out.reserve(values.size());
-    for (const float v : values) out.push_back(ShortestFloat(v));
+    for (const float v : values) out.push_back(ShortestFloat(Finite(v, field)));
+    return out;
+}
+inline std::vector<double> Writable(const std::vector<double>& values, const char* field) {
+    std::vector<double> out;
+    out.reserve(values.size());
+    for (const double v : values) out.push_back(Finite(v, field));
     return out;
 }
 
-// Reads a field. Integer fields refuse numbers they cannot hold (a float such as 1e20, or a value
-// out of the type's range, as a damaged or hostile save may carry): converting those would be
-// undefined, so the record fails with out_of_range 406 instead and the caller's fallback applies.
+// Reads a field. Numeric fields refuse numbers they cannot hold (a float such as 1e20 for an
+// integer or an enum stored as its integer, a value out of the type's range, a float beyond the
+// float range), as a damaged or hostile save may carry: converting those would be undefined or
+// give infinity, so the record fails with out_of_range 406 instead and the caller's fallback applies.
 template <class T>
 inline constexpr bool IS_PLAIN_INTEGER = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+template <class T>
+inline constexpr bool IS_CHECKED_NUMBER =
+    IS_PLAIN_INTEGER<T> || std::is_enum_v<T> || std::is_floating_point_v<T>;
+
+template <class I, class BasicJsonType>
+bool FitsInteger(const BasicJsonType& j) {
+    if (j.is_number_float()) {
+        const double d = j.template get<double>();  // NaN fails both comparisons
+        return d >= static_cast<double>(std::numeric_limits<I>::min()) &&
+               d < static_cast<double>(std::numeric_limits<I>::max()) + 1.0;
+    }
+    if (j.is_number_unsigned()) return std::in_range<I>(j.template get<std::uint64_t>());
+    if (j.is_number_integer()) return std::in_range<I>(j.template get<std::int64_t>());
+    return true;  // not a number: nlohmann's own type check reports it
+}
 
 template <class BasicJsonType, class T>
 void ReadValue(const BasicJsonType& j, T& out) {
-    if constexpr (IS_PLAIN_INTEGER<T>) {
+    if constexpr (IS_CHECKED_NUMBER<T>) {
         bool fits = true;
-        if (j.is_number_float()) {
-            const double d = j.template get<double>();  // NaN fails both comparisons
-            fits = d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-                   d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
-        } else if (j.is_number_unsigned()) {
-            fits = std::in_range<T>(j.template get<std::uint64_t>());
-        } else if (j.is_number_integer()) {
-            fits = std::in_range<T>(j.template get<std::int64_t>());
+        if constexpr (IS_PLAIN_INTEGER<T>) {
+            fits = FitsInteger<T>(j);
+        } else if constexpr (std::is_enum_v<T>) {
+            fits = FitsInteger<std::underlying_type_t<T>>(j);
+        } else if (j.is_number()) {
+            // IEEE conversion: a finite double above the float range becomes infinity, not undefined.
+            const double d = j.template get<double>();
+            fits = std::isfinite(d) && std::isfinite(static_cast<T>(d));
         }
         if (!fits)
             throw nlohmann::detail::out_of_range::create(
@@ -88,7 +131,7 @@ void ReadValue(const BasicJsonType& j, T& out) {
 
 template <class BasicJsonType, class T>
 void ReadValue(const BasicJsonType& j, std::vector<T>& out) {
-    if constexpr (IS_PLAIN_INTEGER<T>) {
+    if constexpr (IS_CHECKED_NUMBER<T>) {
         if (j.is_array()) {
             std::vector<T> values;
             values.reserve(j.size());
@@ -106,7 +149,7 @@ void ReadValue(const BasicJsonType& j, std::vector<T>& out) {
 
 }  // namespace engine::json::detail
 
-#define ZR_JSON_DETAIL_TO(field) j[#field] = ::engine::json::detail::Writable(v.field);
+#define ZR_JSON_DETAIL_TO(field) j[#field] = ::engine::json::detail::Writable(v.field, #field);
 #define ZR_JSON_DETAIL_FROM(field) \
     if (auto it = j.find(#field); it != j.end()) ::engine::json::detail::ReadValue(*it, v.field);
 

@@ -1,6 +1,8 @@
 #include "engine/core/Json.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,18 @@ TEST(JsonRecord, FloatsReadBackExactly) {
 }  // namespace jsontest
 
 namespace {
+enum class Kind : int { A = 0, B = 1 };
+enum class SmallKind : std::uint8_t { X = 0 };
+struct Tuning {
+    Kind kind = Kind::A;
+    SmallKind small = SmallKind::X;
+    float grip = 1.0f;
+    double span = 2.0;
+    std::vector<float> curve{0.5f};
+    std::vector<Kind> kinds{Kind::B};
+};
+ZR_JSON_RECORD(Tuning, kind, small, grip, span, curve, kinds)
+
 struct Counts {
     int coins = 5;
     std::vector<int> cars{1};
@@ -181,4 +195,50 @@ TEST(JsonRecord, NumbersAnIntegerFieldCannotHoldFailTheRecord) {
     EXPECT_EQ(ok.coins, 2147483647);
     EXPECT_EQ(ok.cars, (std::vector<int>{3, 4}));
     EXPECT_EQ(ok.level, 255);
+}
+
+TEST(JsonRecord, EnumAndFloatFieldsRefuseNumbersTheyCannotHold) {
+    // Converting these would be undefined (enums) or give infinity (floats): the record fails.
+    for (const char* text : {R"({"kind":1e20})", R"({"kind":-1e20})", R"({"kind":3000000000})",
+                             R"({"small":256})", R"({"small":-1})", R"({"grip":1e39})", R"({"grip":-1e39})",
+                             R"({"curve":[1,1e39]})", R"({"kinds":[0,1e20]})"}) {
+        Tuning t;
+        EXPECT_TRUE(engine::json::FromJsonText(text, t).has_value()) << text;
+        EXPECT_EQ(t.kind, Kind::A) << text;
+        EXPECT_EQ(t.grip, 1.0f) << text;
+    }
+    // What they can hold still reads: any integer of the enum's type, the largest float.
+    Tuning ok;
+    ASSERT_EQ(engine::json::FromJsonText(
+                  R"({"kind":1,"small":255,"grip":3.4028235e38,"span":1e300,"kinds":[7]})", ok),
+              std::nullopt);
+    EXPECT_EQ(ok.kind, Kind::B);
+    EXPECT_EQ(ok.small, SmallKind{255});
+    EXPECT_EQ(ok.grip, FLT_MAX);
+    EXPECT_EQ(ok.span, 1e300);
+    EXPECT_EQ(ok.kinds, std::vector<Kind>{Kind{7}});
+}
+
+TEST(JsonRecord, NonFiniteValuesAreNeverWrittenAsNull) {
+    // A null would fail every later read of the record; the nearest finite value reads back.
+    std::vector<std::string> warnings;
+    engine::log::AddStreamHandler(
+        &warnings, [&](const std::string& m, const std::string&, engine::LogType) { warnings.push_back(m); });
+    Tuning t;
+    t.grip = INFINITY;
+    t.span = -INFINITY;
+    t.curve = {NAN, -INFINITY};
+    const std::string text = engine::json::ToJsonText(t);
+    engine::log::RemoveStreamHandler(&warnings);
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    Tuning back;
+    ASSERT_EQ(engine::json::FromJsonText(text, back), std::nullopt) << text;
+    EXPECT_EQ(back.grip, FLT_MAX);
+    EXPECT_EQ(back.span, -DBL_MAX);
+    EXPECT_EQ(back.curve, (std::vector<float>{0.0f, -FLT_MAX}));
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "JSON: field \"grip\" is infinite, written as the largest finite value"),
+              warnings.end());
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "JSON: field \"curve\" is NaN, written as 0"),
+              warnings.end());
 }
