@@ -65,13 +65,13 @@ F Finite(F value, const char* field) {
 }
 
 template <class T>
-const T& Writable(const T& value, const char*) {
+const T& Writable(const T& value, const char* = nullptr) {
     return value;
 }
-inline double Writable(float value, const char* field) {
+inline double Writable(float value, const char* field = "(unnamed)") {
     return ShortestFloat(Finite(value, field));
 }
-inline double Writable(double value, const char* field) {
+inline double Writable(double value, const char* field = "(unnamed)") {
     return Finite(value, field);
 }
 inline std::vector<double> Writable(const std::vector<float>& values, const char* field) {
