@@ -1,7 +1,7 @@
 // zracer: the game's entry point.
 //
 //   zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] [--assets DIR]
-//          [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]
+//          [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE] [--ads ready|none|fail]
 //   zracer --check-data [FILE]      validates a design file (the shipped one by default)
 //
 // The profile (a SQLite preference store) and the log file zracer.log live in the user data
@@ -14,6 +14,9 @@
 // with a fixed frame time of 1/60 s so the picture is repeatable (SDL_VIDEODRIVER=offscreen works
 // without a display). --safe-area simulates a phone notch. --scene opens another registered scene
 // ("render-gallery" shows the renderer, "ui-gallery" the UI toolkit).
+//
+// Rewarded videos are the game's own house ads on desktop. --ads ready (the default) plays them,
+// --ads none never has one ready, --ads fail has one ready that always fails to play.
 //
 // Headless runs the frame loop with a fixed frame time of 1/60 s, no window and no renderer, and
 // exits after N frames (600 by default) printing how many frames ran.
@@ -35,6 +38,7 @@
 #include "engine/core/Resources.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/DesktopServices.h"
+#include "engine/platform/HouseAdService.h"
 #include "engine/platform/SqlitePrefsStore.h"
 #include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
@@ -61,6 +65,7 @@ struct Options {
     std::string screenshot;
     bool checkData = false;
     std::string checkDataFile;  // empty: the shipped design file
+    engine::AdMode ads = engine::AdMode::Ready;
 };
 
 template <class T>
@@ -74,6 +79,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "usage: zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] "
                  "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n"
+                 "              [--ads ready|none|fail]\n"
                  "       zracer --check-data [FILE]\n");
     return 2;
 }
@@ -88,6 +94,9 @@ void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
     services.headlessHeight = opt.height;
     if (opt.safeArea) services.safeArea = engine::NOTCH_INSETS;
     engine::InstallDesktopServices(engine, services);
+    engine::HouseAdOptions ads;
+    ads.mode = opt.ads;
+    engine::InstallHouseAds(engine, ads);
     // The profile and the device settings live in the preference store under the user data folder.
     engine.services().Set<engine::IPrefsStore>(engine::SqlitePrefsStore::OpenDefault());
     engine::InputSystem::Install(engine, pollSdl);
@@ -230,6 +239,9 @@ int main(int argc, char** argv) {
         } else if (a == "--screenshot") {
             if (!value(v)) return Usage("--screenshot needs a file");
             opt.screenshot = v;
+        } else if (a == "--ads") {
+            if (!value(v) || !engine::ParseAdMode(v, opt.ads))
+                return Usage("--ads needs ready, none or fail");
         } else if (a == "--check-data") {
             opt.checkData = true;
             if (i + 1 < args.size() && !args[i + 1].starts_with("--")) opt.checkDataFile = args[++i];

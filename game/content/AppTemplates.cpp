@@ -67,6 +67,7 @@ void RegisterAppScenes() {
     engine::SceneManager::RegisterScene("Start", [](engine::Scene&) {
         engine::Engine& e = engine::Engine::Get();
         e.CreateObject("TimeHelper")->AddComponent<TimeHelper>();
+        engine::Resources::Instantiate(engine::Resources::Load("Services/AdsManager"));
         auto* starter = e.CreateObject("StatesStarter")->AddComponent<StatesStarter>();
         starter->m_statesPrefab = engine::Resources::Load(STATES_TEMPLATE);
         starter->m_startStateType = "StartState";

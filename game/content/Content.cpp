@@ -1,5 +1,6 @@
 #include "game/content/Content.h"
 
+#include "game/content/AdsTemplates.h"
 #include "game/content/AppTemplates.h"
 
 namespace game {
@@ -9,6 +10,7 @@ void RegisterGameContent() {
     if (registered) return;
     registered = true;
     RegisterAppTemplates();
+    RegisterAdsTemplates();
     RegisterAppScenes();
 }
 
