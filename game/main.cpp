@@ -17,6 +17,8 @@
 //
 // Rewarded videos are the game's own house ads on desktop. --ads ready (the default) plays them,
 // --ads none never has one ready, --ads fail has one ready that always fails to play.
+// --consent-host URL asks the privacy-consent question of another host (scheme and host, e.g.
+// http://127.0.0.1:8080) instead of the build's.
 //
 // Headless runs the frame loop with a fixed frame time of 1/60 s, no window and no renderer, and
 // exits after N frames (600 by default) printing how many frames ran.
@@ -48,6 +50,7 @@
 #include "game/content/RenderGallery.h"
 #include "game/content/UiGallery.h"
 #include "game/data/DataCheck.h"
+#include "game/services/SimpleGDPR.h"
 
 namespace {
 
@@ -66,6 +69,7 @@ struct Options {
     bool checkData = false;
     std::string checkDataFile;  // empty: the shipped design file
     engine::AdMode ads = engine::AdMode::Ready;
+    std::string consentHost;  // empty: the build's
 };
 
 template <class T>
@@ -79,7 +83,7 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "usage: zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] "
                  "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n"
-                 "              [--ads ready|none|fail]\n"
+                 "              [--ads ready|none|fail] [--consent-host URL]\n"
                  "       zracer --check-data [FILE]\n");
     return 2;
 }
@@ -242,6 +246,10 @@ int main(int argc, char** argv) {
         } else if (a == "--ads") {
             if (!value(v) || !engine::ParseAdMode(v, opt.ads))
                 return Usage("--ads needs ready, none or fail");
+        } else if (a == "--consent-host") {
+            if (!value(v) || !(v.starts_with("http://") || v.starts_with("https://")))
+                return Usage("--consent-host needs an http or https address");
+            opt.consentHost = v;
         } else if (a == "--check-data") {
             opt.checkData = true;
             if (i + 1 < args.size() && !args[i + 1].starts_with("--")) opt.checkDataFile = args[++i];
@@ -250,6 +258,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!opt.assets.empty()) engine::Resources::SetAssetsRoot(opt.assets);
+    if (!opt.consentHost.empty()) game::SimpleGDPR::SetHost(opt.consentHost);
     if (opt.checkData) return game::RunDataCheck(opt.checkDataFile);
     // The user data folder holds the preference store and the log file.
     if (!opt.dataDir.empty()) engine::SetUserDataFolder(opt.dataDir);
