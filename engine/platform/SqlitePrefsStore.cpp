@@ -1,6 +1,7 @@
 #include "engine/platform/SqlitePrefsStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -16,7 +17,7 @@ namespace {
 
 // Milliseconds a statement waits for another process (a second game instance) to let go of the file.
 constexpr int BUSY_TIMEOUT_MS = 2000;
-// Characters of quick_check's findings kept in the logged reason (it lists every damaged page).
+// Characters of integrity_check's findings kept in the logged reason (it lists every problem).
 constexpr std::size_t MAX_REASON_LENGTH = 200;
 
 constexpr const char* CREATE_TABLE =
@@ -44,6 +45,12 @@ std::string Describe(sqlite3* db, int rc) {
 bool IsCorruption(int rc) {
     const int primary = rc & 0xFF;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A full disk shows as SQLITE_FULL, or as an I/O error whose system error is ENOSPC.
+bool IsDiskFull(sqlite3* db, int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_FULL || (primary == SQLITE_IOERR && db && sqlite3_system_errno(db) == ENOSPC);
 }
 
 bool IsPermission(int rc) {
@@ -95,9 +102,13 @@ SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path file) : m_file(std::mov
     if (attempt == Attempt::Corrupt) {
         attempt = MoveAside(reason) ? OpenReadWrite(reason) : Attempt::Failed;
     }
-    if (attempt == Attempt::ReadOnly) {
-        log::Error("Preference store " + m_file.string() + " is read-only (" + reason +
-                   "): settings and progress will not be saved");
+    if (attempt == Attempt::ReadOnly || attempt == Attempt::DiskFull) {
+        if (attempt == Attempt::DiskFull)
+            log::Error("Preference store " + m_file.string() + " cannot be written: the disk is full (" +
+                       reason + "): settings and progress will not be saved");
+        else
+            log::Error("Preference store " + m_file.string() + " is read-only (" + reason +
+                       "): settings and progress will not be saved");
         attempt = OpenReadOnly(false, reason);
         // In WAL mode a read-only folder cannot hold the shared-memory index, so even reads fail;
         // an immutable open still reads the main file (all that a clean shutdown left behind).
@@ -133,8 +144,9 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::OpenReadWrite(std::string& reason) {
     int rc = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         reason = Describe(m_db, rc);
+        const Attempt a = Classify(rc) == Attempt::Corrupt ? Attempt::Failed : Classify(rc);
         Close();
-        return IsPermission(rc) ? Attempt::ReadOnly : Attempt::Failed;
+        return a;
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, BUSY_TIMEOUT_MS);
@@ -158,8 +170,9 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::OpenReadWrite(std::string& reason) {
     sqlite3_finalize(mode);
     if (rc != SQLITE_OK) {
         reason = Describe(m_db, rc);
+        const Attempt a = Classify(rc);
         Close();
-        return IsCorruption(rc) ? Attempt::Corrupt : IsPermission(rc) ? Attempt::ReadOnly : Attempt::Failed;
+        return a;
     }
     if (journal != "wal") {
         reason = "the folder does not allow the write-ahead log (journal mode " + journal + ")";
@@ -171,10 +184,9 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::OpenReadWrite(std::string& reason) {
         rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             reason = Describe(m_db, rc);
+            const Attempt a = Classify(rc);
             Close();
-            return IsCorruption(rc)   ? Attempt::Corrupt
-                   : IsPermission(rc) ? Attempt::ReadOnly
-                                      : Attempt::Failed;
+            return a;
         }
     }
     if (Attempt a = CheckIntegrity(reason); a != Attempt::Ok) return a;
@@ -208,7 +220,9 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::OpenReadOnly(bool immutable, std::st
 
 SqlitePrefsStore::Attempt SqlitePrefsStore::CheckIntegrity(std::string& reason) {
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr);
+    // integrity_check, not quick_check: only the full check verifies that the keys are in order, and
+    // a store with one key byte changed otherwise serves wrong values and loses writes.
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA integrity_check", -1, &check, nullptr);
     std::string verdict;
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
@@ -218,7 +232,7 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::CheckIntegrity(std::string& reason) 
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     sqlite3_finalize(check);
-    // quick_check answers with "ok" or a list of problems; a damaged page may also end the list
+    // The check answers with "ok" or a list of problems; a damaged page may also end the list
     // with SQLITE_CORRUPT. The first problem is the more telling reason.
     if (!verdict.empty() && verdict != "ok") {
         std::replace(verdict.begin(), verdict.end(), '\n', ' ');
@@ -229,8 +243,9 @@ SqlitePrefsStore::Attempt SqlitePrefsStore::CheckIntegrity(std::string& reason) 
     }
     if (rc != SQLITE_OK) {
         reason = Describe(m_db, rc);
+        const Attempt a = Classify(rc);
         Close();
-        return IsCorruption(rc) ? Attempt::Corrupt : IsPermission(rc) ? Attempt::ReadOnly : Attempt::Failed;
+        return a;
     }
     if (verdict.empty()) {
         reason = "integrity check gave no answer";
@@ -288,8 +303,20 @@ bool SqlitePrefsStore::MoveAside(const std::string& reason) {
     return true;
 }
 
+SqlitePrefsStore::Attempt SqlitePrefsStore::Classify(int rc) const {
+    if (IsCorruption(rc)) return Attempt::Corrupt;
+    if (IsDiskFull(m_db, rc)) return Attempt::DiskFull;
+    if (IsPermission(rc)) return Attempt::ReadOnly;
+    return Attempt::Failed;
+}
+
 void SqlitePrefsStore::Fail(const std::string& what) const {
     throw PrefsError("Preference store " + m_file.string() + ": " + what);
+}
+
+void SqlitePrefsStore::FailLogged(const std::string& what) const {
+    log::Error("Preference store " + m_file.string() + ": " + what);
+    Fail(what);
 }
 
 bool SqlitePrefsStore::Find(std::string_view key) {
@@ -300,7 +327,7 @@ bool SqlitePrefsStore::Find(std::string_view key) {
     if (rc == SQLITE_DONE) return false;
     const std::string message = Describe(m_db, rc);
     sqlite3_reset(m_select);
-    Fail("reading \"" + std::string(key) + "\" failed: " + message);
+    FailLogged("reading \"" + std::string(key) + "\" failed: " + message);
 }
 
 bool SqlitePrefsStore::HasKey(std::string_view key) {
@@ -349,7 +376,7 @@ void SqlitePrefsStore::Write(sqlite3_stmt* statement, std::string_view key, cons
         rc = sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE)
-        Fail(std::string(what) + " \"" + std::string(key) + "\" failed: " + Describe(m_db, rc));
+        FailLogged(std::string(what) + " \"" + std::string(key) + "\" failed: " + Describe(m_db, rc));
 }
 
 void SqlitePrefsStore::SetInt(std::string_view key, int value) {
@@ -388,7 +415,7 @@ void SqlitePrefsStore::Flush() {
     // could hold anything back.
     if (!m_db || sqlite3_get_autocommit(m_db)) return;
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) Fail("flushing failed: " + Describe(m_db, rc));
+    if (rc != SQLITE_OK) FailLogged("flushing failed: " + Describe(m_db, rc));
 }
 
 }  // namespace engine

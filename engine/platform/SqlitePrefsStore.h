@@ -6,12 +6,14 @@
 // survives a crash or a power loss (Flush has nothing left to do, and is cheap).
 //
 // Opening never throws, and each problem is logged as an error:
-//  - a corrupt file (not a database, or damaged pages found by quick_check) is renamed to
-//    "<file>.corrupt-<UTC timestamp>" (its -wal file alongside) and a fresh store is started;
-//  - a read-only file or folder gives a store that reads what it can and throws PrefsError on
-//    every write;
+//  - a corrupt file (not a database, or damaged pages or keys out of order found by integrity_check)
+//    is renamed to "<file>.corrupt-<UTC timestamp>" (its -wal file alongside) and a fresh store is
+//    started;
+//  - a read-only file or folder, or a disk too full to open the store for writing, gives a store
+//    that reads what it can and throws PrefsError on every write (the log says which it was);
 //  - a store that cannot be opened at all reads as empty and throws PrefsError on every write.
-// Reads throw PrefsError only on an I/O failure after a successful open.
+// Reads throw PrefsError only on an I/O failure after a successful open. A read, write or flush that
+// fails in SQLite (a full disk, an I/O error) is logged as an error before PrefsError is thrown.
 //
 // Single-threaded: use it from the main thread.
 
@@ -59,7 +61,7 @@ public:
     const std::filesystem::path& movedAsideTo() const { return m_movedAsideTo; }
 
 private:
-    enum class Attempt { Ok, Corrupt, ReadOnly, Failed };
+    enum class Attempt { Ok, Corrupt, ReadOnly, DiskFull, Failed };
 
     Attempt OpenReadWrite(std::string& reason);
     Attempt OpenReadOnly(bool immutable, std::string& reason);
@@ -74,6 +76,10 @@ private:
     void RequireWritable(std::string_view key, const char* what) const;
     void Write(sqlite3_stmt* statement, std::string_view key, const char* what);
     [[noreturn]] void Fail(const std::string& what) const;
+    // Logs what SQLite reported, then fails.
+    [[noreturn]] void FailLogged(const std::string& what) const;
+    // What an open step's failure means for the store.
+    Attempt Classify(int rc) const;
 
     std::filesystem::path m_file;
     std::filesystem::path m_movedAsideTo;

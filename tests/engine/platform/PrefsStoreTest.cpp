@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -311,7 +313,17 @@ TEST(SqlitePrefsStore, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
         {"a cell pointer out of range", "integrity check",
          [&](const fs::path& f) {
              fill(f);
-             WriteFile(f, "\xFF\xFF", 10 * 4096 + 10);  // page 11 reads fine until quick_check walks it
+             WriteFile(f, "\xFF\xFF", 10 * 4096 + 10);  // page 11 reads fine until the check walks it
+         }},
+        {"one key byte changed, keys out of order", "integrity check",
+         [&](const fs::path& f) {
+             fill(f);
+             // "key150" becomes "key950" in its leaf cell (the key, then the value's bytes): every page
+             // still reads, only the order of the keys is wrong.
+             const std::string bytes = ReadFile(f);
+             const std::size_t at = bytes.find("key150vvv");
+             ASSERT_NE(at, std::string::npos);
+             WriteFile(f, "9", static_cast<std::streamoff>(at + 3));
          }},
     };
     for (const Damage& damage : damages) {
@@ -368,6 +380,116 @@ TEST(SqlitePrefsStore, UnopenableStoreReadsAsEmptyAndRefusesWrites) {
     EXPECT_THROW(store.SetInt("a", 1), PrefsError);
     EXPECT_THROW(store.DeleteAll(), PrefsError);
     EXPECT_NO_THROW(store.Flush());
+}
+
+// While alive, the default SQLite file system fails every write while the disk is set full: with
+// SQLITE_FULL, or as an I/O error whose system error is ENOSPC (how some writes report it). Reads,
+// locks and the shared-memory index work as before.
+class FullDisk {
+public:
+    FullDisk() {
+        s_base = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_base;
+        m_vfs.zName = "zr-full-disk";
+        m_vfs.pNext = nullptr;
+        m_vfs.xOpen = &Open;
+        m_vfs.xGetLastError = &LastError;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~FullDisk() {
+        sqlite3_vfs_register(s_base, 1);
+        sqlite3_vfs_unregister(&m_vfs);
+        s_full = Full::No;
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    enum class Full { No, AsFull, AsIoError };
+    void SetFull(Full full) { s_full = full; }
+
+private:
+    // Each kind of file (database, log, journal) has its own method table: each gets a copy with
+    // the writes wrapped, and the copy knows the table it came from.
+    struct Wrapped {
+        sqlite3_io_methods methods;  // first, so a file's method pointer leads back here
+        const sqlite3_io_methods* real;
+    };
+    static const sqlite3_io_methods* RealOf(sqlite3_file* f) {
+        return reinterpret_cast<const Wrapped*>(f->pMethods)->real;
+    }
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        const int rc = s_base->xOpen(s_base, name, file, flags, outFlags);
+        if (rc != SQLITE_OK || !file->pMethods) return rc;
+        auto& wrapped = s_tables[file->pMethods];
+        if (!wrapped) {
+            wrapped = std::make_unique<Wrapped>(Wrapped{*file->pMethods, file->pMethods});
+            wrapped->methods.xWrite = &Write;
+            wrapped->methods.xTruncate = &Truncate;
+        }
+        file->pMethods = &wrapped->methods;
+        return rc;
+    }
+    static int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+        if (s_full != Full::No) return s_full == Full::AsFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+        return RealOf(f)->xWrite(f, data, amount, offset);
+    }
+    static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+        if (s_full != Full::No) return s_full == Full::AsFull ? SQLITE_FULL : SQLITE_IOERR_TRUNCATE;
+        return RealOf(f)->xTruncate(f, size);
+    }
+    static int LastError(sqlite3_vfs* vfs, int size, char* text) {
+        return s_full == Full::AsIoError ? ENOSPC : s_base->xGetLastError(vfs, size, text);
+    }
+    static inline sqlite3_vfs* s_base = nullptr;
+    static inline std::map<const sqlite3_io_methods*, std::unique_ptr<Wrapped>> s_tables;
+    static inline Full s_full = Full::No;
+    sqlite3_vfs m_vfs{};
+};
+
+TEST(SqlitePrefsStore, FullDiskIsLoggedAsSuchAndLosesNothing) {
+    using Full = FullDisk::Full;
+    struct Case {
+        Full full;
+        const char* reason;  // what SQLite reports, in the logged line
+    };
+    for (const Case c :
+         {Case{Full::AsFull, "database or disk is full"}, Case{Full::AsIoError, "disk I/O error"}}) {
+        SCOPED_TRACE(c.reason);
+        TempDir dir;
+        const fs::path file = dir / "prefs.sqlite";
+        FullDisk disk;
+        {
+            // A write that finds the disk full is logged with the reason, throws, and changes nothing.
+            SqlitePrefsStore store(file);
+            store.SetInt("currentTrack", 12);
+            LogCapture log;
+            disk.SetFull(c.full);
+            EXPECT_THROW(store.SetInt("currentTrack", 13), PrefsError);
+            EXPECT_THROW(store.SetString("user_saved_data", std::string(20000, 'x')), PrefsError);
+            EXPECT_TRUE(log.ErrorContains(std::string("writing \"currentTrack\" failed: ") + c.reason))
+                << (log.errors.empty() ? "no error" : log.errors.front());
+            EXPECT_EQ(log.errors.size(), 2u);
+            disk.SetFull(Full::No);
+            EXPECT_EQ(store.GetInt("currentTrack"), 12);
+            store.SetInt("currentTrack", 14);  // space again: writes work
+        }
+        {
+            SqlitePrefsStore store(file);
+            EXPECT_EQ(store.GetInt("currentTrack"), 14);
+        }
+        // A store that cannot be opened for writing because the disk is full (a first start: the
+        // file must be set up) says so, not "read-only", reads as empty and refuses writes.
+        LogCapture log;
+        disk.SetFull(c.full);
+        SqlitePrefsStore store(dir / "fresh.sqlite");
+        EXPECT_TRUE(log.ErrorContains(std::string("cannot be written: the disk is full (") + c.reason))
+            << (log.errors.empty() ? "no error" : log.errors.front());
+        EXPECT_FALSE(log.ErrorContains("read-only"));
+        EXPECT_FALSE(log.ErrorContains("corrupt"));
+        EXPECT_FALSE(store.writable());
+        EXPECT_EQ(store.GetInt("currentTrack", 3), 3);
+        EXPECT_THROW(store.SetInt("currentTrack", 1), PrefsError);
+        EXPECT_TRUE(MovedAsideFiles(dir.path()).empty());
+    }
 }
 
 // Runs `check` in a child process that cannot override file permissions (root drops to nobody)
