@@ -1,6 +1,9 @@
 #include "game/profile/UserSaveDataManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/profile/AndroidCloudSaveProvider.h"
+#include "game/profile/GPGSManager.h"
 
 namespace game {
 
@@ -17,6 +20,7 @@ ClassState& State() {
         engine::Engine::AddTeardownHook([] {
             State().provider.reset();
             State().userConfirmedCloudSave.reset();
+            GPGSManager::AuthenticateResult = -1;
         });
         return true;
     }();
@@ -25,6 +29,23 @@ ClassState& State() {
 }
 
 }  // namespace
+
+void UserSaveDataManager::Initialize() {
+    // The provider's delayed decision refers to it: a second start would leave that call dangling.
+    if (State().provider) {
+        engine::log::Warning(
+            "UserSaveDataManager.Initialize: already initialised; the running provider is kept");
+        return;
+    }
+    State().userConfirmedCloudSave =
+        std::make_unique<PrefsSavedDataBool>(USER_CONFIRMED_CLOUD_SAVE_KEY, true);
+    State().provider = CreateUserSaveDataProvider();
+    State().provider->Initialize();
+}
+
+std::unique_ptr<IUserSavedDataProvider> UserSaveDataManager::CreateUserSaveDataProvider() {
+    return std::make_unique<AndroidCloudSaveProvider>();
+}
 
 IUserSavedDataProvider* UserSaveDataManager::GetUserSaveDataProvider() {
     return State().provider.get();

@@ -13,11 +13,15 @@ class UserSaveDataManager {
 public:
     static constexpr const char* USER_CONFIRMED_CLOUD_SAVE_KEY = "userConfirmedCloudSave";
 
+    // Reads the flag, creates the provider and starts its initialisation (it returns at once).
+    static void Initialize();
     // The provider, nullptr before Initialize.
     static IUserSavedDataProvider* GetUserSaveDataProvider();
     // The flag, nullptr before Initialize.
     static PrefsSavedDataBool* userConfirmedCloudSave();
 
+    // Always a new AndroidCloudSaveProvider.
+    static std::unique_ptr<IUserSavedDataProvider> CreateUserSaveDataProvider();
     // Installs a provider (tests; Initialize installs the game's own).
     static void SetUserSaveDataProvider(std::unique_ptr<IUserSavedDataProvider> provider);
 };

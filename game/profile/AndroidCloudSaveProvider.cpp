@@ -1,0 +1,155 @@
+#include "game/profile/AndroidCloudSaveProvider.h"
+
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "game/app/DependencyInjector.h"
+#include "game/app/TimeHelper.h"
+#include "game/profile/GPGSCloudSaver.h"
+#include "game/profile/GPGSManager.h"
+#include "game/profile/TryCatchPrefs.h"
+#include "game/profile/UserSaveDataManager.h"
+
+namespace game {
+
+namespace log = engine::log;
+
+namespace {
+
+const char* TrueFalse(bool v) {
+    return v ? "True" : "False";
+}
+
+}  // namespace
+
+const UserDataSaveHolder* AndroidCloudSaveProvider::GetUserSavedData() const {
+    return m_userSavedData ? &*m_userSavedData : nullptr;
+}
+
+void AndroidCloudSaveProvider::AddInitializationFinishedListener(const void* owner,
+                                                                 InitializationListener listener) {
+    onInitializationFinished.Add(owner, std::move(listener));
+}
+
+void AndroidCloudSaveProvider::RemoveInitializationFinishedListener(const void* owner) {
+    onInitializationFinished.Remove(owner);
+}
+
+void AndroidCloudSaveProvider::Initialize() {
+    GPGSManager* manager = DI::DependencyInjector::Resolve<GPGSManager>();
+    if (!manager) {
+        log::Warning(
+            "AndroidCloudSaveProvider: no GPGSManager in the scene; the game services are activated "
+            "directly");
+        GPGSManager::ActivateServices();
+    } else if (!manager->initialized) {
+        manager->ActivateGPGS();
+    }
+    TimeHelper::AddCallback(DECISION_DELAY, [this] { Decide(); });
+}
+
+void AndroidCloudSaveProvider::Decide() {
+    PrefsSavedDataBool* confirmed = UserSaveDataManager::userConfirmedCloudSave();
+    if (confirmed && !confirmed->GetValue()) {
+        LocalStart();
+        return;
+    }
+    engine::IGameServices* services = GPGSManager::Services();
+    if (!services) {
+        log::Error("AndroidCloudSaveProvider: there are no game services to sign in to");
+        OnGPGSAuthenticate(false);
+        return;
+    }
+    services->Authenticate([this](bool success) { OnGPGSAuthenticate(success); });
+}
+
+void AndroidCloudSaveProvider::OnGPGSAuthenticate(bool success) {
+    log::Infof("UserIDAndroidProvider OnGPGSAuthenticate success={}", TrueFalse(success));
+    log::Info(std::string("isCloudAvailable =") + TrueFalse(success));
+    m_isCloudAvailable = success;
+    if (success) GPGSManager::AuthenticateResult = 0;
+    if (!success) {
+        LocalStart();
+        return;
+    }
+    GetUserSavedDataFromCloud([this](const UserDataSaveHolder* record) { OnCloudDecision(record); });
+}
+
+void AndroidCloudSaveProvider::LocalStart() {
+    UserDataSaveHolder local = GetLocalSavedData();
+    log::Info("localUserId is NOT null use localUserId!");
+    m_isUserIDSavedOnCloud = false;
+    m_userSavedData = std::move(local);
+    m_initialized = true;
+    Finish();
+}
+
+void AndroidCloudSaveProvider::OnCloudDecision(const UserDataSaveHolder* cloudRecord) {
+    if (cloudRecord) {
+        log::Info("cloudUserId is NOT null!");
+        log::Info("cloudUserSavedData is NOT null using cloudUserSavedData!");
+        KeepReplacedLocalText(*cloudRecord);
+        SetLocalSavedData(*cloudRecord);
+    } else {
+        log::Info("cloudUserSavedData is null!");
+        UserDataSaveHolder local = GetLocalSavedData();
+        log::Info("cloudUserId is null and localUserId is NOT null use localUserId!");
+        SaveUserSavedDataOnCloud(local);
+    }
+    m_initialized = true;
+    m_isUserIDSavedOnCloud = true;
+    Finish();
+}
+
+void AndroidCloudSaveProvider::KeepReplacedLocalText(const UserDataSaveHolder& replacement) {
+    try {
+        auto& store = TryCatchPrefs::Store();
+        if (!store.HasKey(UserDataSaveHolder::PREFS_KEY)) return;
+        const std::string local = store.GetString(UserDataSaveHolder::PREFS_KEY, "");
+        if (local.empty() || local == engine::json::ToJsonText(replacement)) return;
+        store.SetString(BACKUP_KEY, local);
+        store.Flush();
+        log::Warningf("The cloud save replaces a different local profile; the local one is kept under \"{}\"",
+                      BACKUP_KEY);
+    } catch (const std::exception& e) {
+        log::Errorf("The local profile could not be kept under \"{}\" before the cloud save replaced it: {}",
+                    BACKUP_KEY, e.what());
+    }
+}
+
+void AndroidCloudSaveProvider::Finish() {
+    onInitializationFinished.Invoke(true);
+}
+
+void AndroidCloudSaveProvider::SetLocalSavedData(const UserDataSaveHolder& record) {
+    m_userSavedData = record;
+    TryCatchPrefs::SaveObject(UserDataSaveHolder::PREFS_KEY, record);
+}
+
+void AndroidCloudSaveProvider::SaveUserSavedDataOnCloud(const UserDataSaveHolder& record) {
+    SetLocalSavedData(record);
+    if (!isCloudAvailable() || !GPGSCloudSaver::Authenticated()) {
+        log::Error("AndroidCloudSaveProvider SaveUserSavedDataOnCloud: is not authenticated in GPGS!");
+        return;
+    }
+    GPGSCloudSaver& saver = GPGSCloudSaver::Instance();
+    saver.dataHolder = record;
+    saver.SaveToCloud();
+}
+
+void AndroidCloudSaveProvider::GetUserSavedDataFromCloud(
+    std::function<void(const UserDataSaveHolder*)> callback) {
+    if (isCloudAvailable() && GPGSCloudSaver::Authenticated()) {
+        log::Info("GetUserSavedDataFromCloud #1");
+        GPGSCloudSaver::Instance().LoadUserSavedData(std::move(callback));
+        return;
+    }
+    log::Error("AndroidCloudSaveProvider GetUserSavedDataFromCloud: is not authenticated in GPGS!");
+    m_initialized = true;
+    if (callback) callback(nullptr);
+}
+
+UserDataSaveHolder AndroidCloudSaveProvider::GetLocalSavedData() const {
+    return TryCatchPrefs::LoadObjectOrCreateDefault<UserDataSaveHolder>(UserDataSaveHolder::PREFS_KEY);
+}
+
+}  // namespace game

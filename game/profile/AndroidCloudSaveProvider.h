@@ -1,0 +1,72 @@
+#pragma once
+// AndroidCloudSaveProvider: signs the player in to the game services at start-up and chooses the
+// profile record of this run, the cloud copy or the local one, then keeps both up to date.
+//
+// Initialize activates the services (once, through GPGSManager), waits one second of real time, and
+// then, unless "userConfirmedCloudSave" is false, signs in and loads the cloud slot:
+//
+//   "userConfirmedCloudSave" | sign-in  | cloud load gives | current record          | written at start
+//   false                    | not tried| -                | local copy (or default) | nothing
+//   true                     | fails    | -                | local copy (or default) | nothing
+//   true                     | succeeds | a record         | the cloud record        | local copy replaced by
+//   it true                     | succeeds | none             | local copy (or default) | local copy written
+//   and uploaded
+//
+// When the cloud record replaces a local copy with a different text (progress made while the cloud
+// could not be reached, for example), the replaced local text is first kept under
+// "user_saved_data_backup" and a warning says so: nothing the player earned is thrown away
+// unrecoverably.
+//
+// onInitializationFinished is raised once, always with true. Start-up always finishes: every failure
+// falls back to the local copy, and a corrupt local copy to a new default record.
+
+#include <functional>
+#include <optional>
+
+#include "game/profile/IUserSavedDataProvider.h"
+#include "game/profile/ValueChangedEvent.h"
+
+namespace game {
+
+class AndroidCloudSaveProvider : public IUserSavedDataProvider {
+public:
+    // Where the local text replaced by a cloud record is kept.
+    static constexpr const char* BACKUP_KEY = "user_saved_data_backup";
+    // Seconds of real time between Initialize and the sign-in decision.
+    static constexpr float DECISION_DELAY = 1.0f;
+
+    const UserDataSaveHolder* GetUserSavedData() const override;
+    void Initialize() override;
+    void AddInitializationFinishedListener(const void* owner, InitializationListener listener) override;
+    void RemoveInitializationFinishedListener(const void* owner) override;
+    bool initialized() const override { return m_initialized; }
+    void SaveUserSavedDataOnCloud(const UserDataSaveHolder& record) override;
+    void SetLocalSavedData(const UserDataSaveHolder& record) override;
+
+    // Sign-in succeeded.
+    virtual bool isCloudAvailable() const { return m_isCloudAvailable; }
+    // The current record came from, or went to, the cloud at start-up.
+    bool isUserIDSavedOnCloud() const { return m_isUserIDSavedOnCloud; }
+
+    // The cloud record when signed in; otherwise (logged) none, after marking the provider initialised.
+    virtual void GetUserSavedDataFromCloud(std::function<void(const UserDataSaveHolder*)> callback);
+    // The local copy; a missing or unreadable one gives a new default record. Never none.
+    UserDataSaveHolder GetLocalSavedData() const;
+
+    ValueChangedEvent<bool> onInitializationFinished;
+
+private:
+    void Decide();
+    void OnGPGSAuthenticate(bool success);
+    void LocalStart();
+    void OnCloudDecision(const UserDataSaveHolder* cloudRecord);
+    void KeepReplacedLocalText(const UserDataSaveHolder& replacement);
+    void Finish();
+
+    std::optional<UserDataSaveHolder> m_userSavedData;
+    bool m_initialized = false;
+    bool m_isCloudAvailable = false;
+    bool m_isUserIDSavedOnCloud = false;
+};
+
+}  // namespace game
