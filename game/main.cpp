@@ -20,6 +20,10 @@
 // --consent-host URL asks the privacy-consent question of another host (scheme and host, e.g.
 // http://127.0.0.1:8080) instead of the build's.
 //
+// Sign-in, the cloud save slot and the leaderboards are a local service in a cloud folder: --cloud-dir
+// DIR (two installs given one folder, or a folder synced between machines, share the save), else
+// "cloud" beside the user data. --cloud-sign-in-fails makes every sign-in fail, to play offline.
+//
 // Headless runs the frame loop with a fixed frame time of 1/60 s, no window and no renderer, and
 // exits after N frames (600 by default) printing how many frames ran.
 
@@ -39,6 +43,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/DesktopGameServices.h"
 #include "engine/platform/DesktopServices.h"
 #include "engine/platform/HouseAdService.h"
 #include "engine/platform/SqlitePrefsStore.h"
@@ -70,6 +75,8 @@ struct Options {
     std::string checkDataFile;  // empty: the shipped design file
     engine::AdMode ads = engine::AdMode::Ready;
     std::string consentHost;  // empty: the build's
+    std::string cloudDir;     // empty: beside the user data
+    bool cloudSignInFails = false;
 };
 
 template <class T>
@@ -83,7 +90,8 @@ int Usage(const char* problem) {
     std::fprintf(stderr,
                  "usage: zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] "
                  "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n"
-                 "              [--ads ready|none|fail] [--consent-host URL]\n"
+                 "              [--ads ready|none|fail] [--consent-host URL] [--cloud-dir DIR] "
+                 "[--cloud-sign-in-fails]\n"
                  "       zracer --check-data [FILE]\n");
     return 2;
 }
@@ -101,6 +109,9 @@ void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
     engine::HouseAdOptions ads;
     ads.mode = opt.ads;
     engine::InstallHouseAds(engine, ads);
+    engine::InstallGameServices(engine,
+                                std::make_unique<engine::DesktopGameServices>(
+                                    engine::DesktopGameServicesOptions{opt.cloudDir, opt.cloudSignInFails}));
     // The profile and the device settings live in the preference store under the user data folder.
     engine.services().Set<engine::IPrefsStore>(engine::SqlitePrefsStore::OpenDefault());
     engine::InputSystem::Install(engine, pollSdl);
@@ -250,6 +261,11 @@ int main(int argc, char** argv) {
             if (!value(v) || !(v.starts_with("http://") || v.starts_with("https://")))
                 return Usage("--consent-host needs an http or https address");
             opt.consentHost = v;
+        } else if (a == "--cloud-dir") {
+            if (!value(v) || v.empty()) return Usage("--cloud-dir needs a folder");
+            opt.cloudDir = v;
+        } else if (a == "--cloud-sign-in-fails") {
+            opt.cloudSignInFails = true;
         } else if (a == "--check-data") {
             opt.checkData = true;
             if (i + 1 < args.size() && !args[i + 1].starts_with("--")) opt.checkDataFile = args[++i];
