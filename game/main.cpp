@@ -118,6 +118,11 @@ void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
     engine::RenderSystem::Install(engine);
 }
 
+// No frame follows the quit: the profile upload that the quit save started is finished here.
+void FinishGameServices(engine::Engine& engine) {
+    if (auto* services = engine.services().Get<engine::IGameServices>()) services->FinishPendingRequests();
+}
+
 void RegisterScenes() {
     game::RegisterGameContent();
     game::RegisterRenderGalleryScene();
@@ -184,6 +189,7 @@ int RunWindowed(const Options& opt) {
     }
     if (capture && frames == 0) saved = window->SavePng(opt.screenshot);
     engine.RunApplicationQuit();
+    FinishGameServices(engine);
     if (capture) {
         if (!saved) return 1;
         std::printf("screenshot: %s after %d frames\n", opt.screenshot.c_str(), ran);
@@ -209,6 +215,7 @@ int RunHeadless(const Options& opt) {
         engine.RunFrame();
     }
     engine.RunApplicationQuit();
+    FinishGameServices(engine);
     std::printf("headless: ran %d frames, scene '%s'\n", ran, engine.scenes().activeSceneName().c_str());
     return 0;
 }

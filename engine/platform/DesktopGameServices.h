@@ -67,6 +67,7 @@ public:
     void ReportScore(std::int64_t score, const std::string& leaderboardId, ReportCallback callback) override;
     void ShowLeaderboardUI() override;
     void DeliverCallbacks() override { m_answers.Deliver(); }
+    void FinishPendingRequests() override { m_answers.DeliverAll(); }
 
     // The best score kept for a leaderboard (none when nothing was reported); read straight from the
     // file, so scores of other installs on the folder count.

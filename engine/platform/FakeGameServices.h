@@ -64,6 +64,7 @@ public:
         m_answers.Post([this] { onShowLeaderboards.Invoke(); });
     }
     void DeliverCallbacks() override { m_answers.Deliver(); }
+    void FinishPendingRequests() override { m_answers.DeliverAll(); }
 
     // The bytes of a slot, as UTF-8 text.
     std::string SlotText(const std::string& name) {

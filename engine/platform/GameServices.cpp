@@ -42,6 +42,18 @@ void GameServicesCallbackQueue::Deliver() {
     std::vector<Pending> waiting;
     for (auto& p : m_pending) (p.frame < frame || !Engine::Current() ? due : waiting).push_back(std::move(p));
     m_pending = std::move(waiting);
+    Run(due);
+}
+
+void GameServicesCallbackQueue::DeliverAll(int rounds) {
+    for (int i = 0; i < rounds && !m_pending.empty(); ++i) {
+        std::vector<Pending> due = std::move(m_pending);
+        m_pending.clear();
+        Run(due);
+    }
+}
+
+void GameServicesCallbackQueue::Run(std::vector<Pending>& due) {
     for (auto& p : due) {
         try {
             p.answer();

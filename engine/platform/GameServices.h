@@ -88,6 +88,9 @@ public:
 
     // Runs the answers queued before the current frame (GameServicesPollSystem calls it).
     virtual void DeliverCallbacks() = 0;
+    // At quit, when no frame will follow: runs every pending answer, and those they queue in turn,
+    // so that a save started by the last frames (open, then commit) still reaches the slot.
+    virtual void FinishPendingRequests() = 0;
 
     // Raised when the leaderboards screen was asked for; the game answers with its leaderboard panel.
     Event<> onShowLeaderboards;
@@ -100,6 +103,8 @@ public:
     void Post(std::function<void()> answer);
     // Runs, in order, the answers posted before the current frame; those posted meanwhile wait.
     void Deliver();
+    // Runs every pending answer and those they post, for at most `rounds` rounds.
+    void DeliverAll(int rounds = 16);
     std::size_t pending() const { return m_pending.size(); }
 
 private:
@@ -107,6 +112,7 @@ private:
         std::int64_t frame;
         std::function<void()> answer;
     };
+    static void Run(std::vector<Pending>& due);
     std::vector<Pending> m_pending;
 };
 

@@ -326,3 +326,16 @@ TEST(CloudText, InvalidUtf8BecomesReplacementCharacters) {
         EXPECT_EQ(replaced, c.replaced);
     }
 }
+
+// The quit save is the last thing a run does: no frame follows to answer its open and commit, so the
+// services finish what is pending, and the next start on another device sees it.
+TEST_F(CloudSave, TheQuitSaveReachesTheCloudWithoutAnotherFrame) {
+    Boot("phone");
+    StartProvider();
+    profile->SetSoftMoney(4321);
+    profile->SaveUserDataLocalAndOnCloud();
+    engine_->services().Get<engine::IGameServices>()->FinishPendingRequests();
+    Boot("tablet");  // the phone's engine goes without another frame
+    StartProvider();
+    EXPECT_EQ(profile->softMoney(), 4321);
+}
