@@ -22,7 +22,7 @@
 //
 // Sign-in, the cloud save slot and the leaderboards are a local service in a cloud folder: --cloud-dir
 // DIR (two installs given one folder, or a folder synced between machines, share the save), else
-// "cloud" beside the user data. --cloud-sign-in-fails makes every sign-in fail, to play offline.
+// "<user data folder>-cloud" beside it. --cloud-sign-in-fails makes every sign-in fail, to play offline.
 //
 // Headless runs the frame loop with a fixed frame time of 1/60 s, no window and no renderer, and
 // exits after N frames (600 by default) printing how many frames ran.
@@ -75,7 +75,7 @@ struct Options {
     std::string checkDataFile;  // empty: the shipped design file
     engine::AdMode ads = engine::AdMode::Ready;
     std::string consentHost;  // empty: the build's
-    std::string cloudDir;     // empty: beside the user data
+    std::string cloudDir;     // empty: a folder beside the user data
     bool cloudSignInFails = false;
 };
 

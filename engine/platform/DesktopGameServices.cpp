@@ -59,7 +59,10 @@ std::string Describe(sqlite3* db, int rc) {
 }  // namespace
 
 std::filesystem::path DesktopGameServices::DefaultFolder() {
-    return UserDataFolder() / "cloud";
+    // A sibling of the user data folder, so the folder can be synced without the local store.
+    std::filesystem::path data = UserDataFolder().lexically_normal();
+    if (data.filename().empty()) data = data.parent_path();
+    return data.parent_path() / (data.filename().string() + "-cloud");
 }
 
 DesktopGameServices::DesktopGameServices(DesktopGameServicesOptions options) : m_options(std::move(options)) {

@@ -46,7 +46,8 @@ class DesktopGameServices final : public IGameServices {
 public:
     // The service's file inside the cloud folder.
     static constexpr const char* FILE_NAME = "gameservices.sqlite";
-    // The cloud folder when none is given: "cloud" beside the user data.
+    // The cloud folder when none is given: the user data folder's name with "-cloud", beside it
+    // (~/.local/share/ZRacer/ZRacer-cloud by default).
     static std::filesystem::path DefaultFolder();
 
     explicit DesktopGameServices(DesktopGameServicesOptions options);

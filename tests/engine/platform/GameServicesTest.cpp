@@ -12,6 +12,7 @@
 
 #include "engine/platform/DesktopGameServices.h"
 #include "engine/platform/FakeGameServices.h"
+#include "engine/platform/UserDataFolder.h"
 #include "tests/support/EngineFixture.h"
 
 using engine::ConflictResolutionStrategy;
@@ -282,4 +283,12 @@ TEST(FakeGameServices, EachStepCanFailAndAnswersWaitForAFrame) {
     fake.ReadBinaryData(game, [&](Status, const auto& bytes) { read = S(bytes); });
     fake.DeliverCallbacks();
     EXPECT_EQ(read, "abc");
+}
+
+TEST_F(GameServices, TheDefaultCloudFolderIsBesideTheUserData) {
+    for (const char* data : {"data", "data/"}) {
+        engine::SetUserDataFolder(folder / data);
+        EXPECT_EQ(DesktopGameServices::DefaultFolder(), folder / "data-cloud") << data;
+    }
+    engine::SetUserDataFolder({});
 }

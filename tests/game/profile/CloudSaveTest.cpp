@@ -75,6 +75,8 @@ TEST_F(CloudSave, StartUpDecisionTable) {
         EXPECT_EQ(CloudText(), row.cloudAfter);
         EXPECT_EQ(provider.isUserIDSavedOnCloud(), row.confirmedCloudSave && !row.signInFails);
         EXPECT_EQ(log.Has(LogType::Log, "OnGPGSAuthenticate success="), row.confirmedCloudSave);
+        // Only a successful sign-in records a result; a failed one leaves "nothing recorded".
+        EXPECT_EQ(game::GPGSManager::AuthenticateResult, row.confirmedCloudSave && !row.signInFails ? 0 : -1);
         EXPECT_EQ(log.Count(LogType::Exception), 0);
         // Saves after start-up reach the cloud exactly when signed in.
         profile->SetSoftMoney(1234);
