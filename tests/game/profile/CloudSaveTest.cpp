@@ -341,3 +341,21 @@ TEST_F(CloudSave, TheQuitSaveReachesTheCloudWithoutAnotherFrame) {
     StartProvider();
     EXPECT_EQ(profile->softMoney(), 4321);
 }
+
+// Every action waiting for a load gets its result, even when an earlier one throws.
+TEST_F(CloudSave, AThrowingLoadActionStopsNoOther) {
+    Boot("phone", false, true);
+    fakeServices->authenticated = true;
+    fakeServices->SetSlotText("UserSaveData", Text(CLOUD));
+    auto& saver = game::GPGSCloudSaver::Instance();
+    int got = 0;
+    saver.LoadUserSavedData([](const UserDataSaveHolder*) { throw std::runtime_error("screen gone"); });
+    saver.LoadUserSavedData([&](const UserDataSaveHolder* r) { got += r && r->softMoney == 900; });
+    LogCapture log;
+    Frames(3);
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(saver.queuedCallbacks(), 0u);
+    EXPECT_EQ(log.Count(LogType::Exception), 1);
+    EXPECT_TRUE(log.Has(LogType::Log, "CallAndClearAllCallbacks cbToCall.Count=2"));
+    EXPECT_EQ(saver.saveString, Text(CLOUD));
+}
