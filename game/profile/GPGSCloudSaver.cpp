@@ -122,6 +122,12 @@ void GPGSCloudSaver::ProcessCloudData(const engine::IGameServices::Bytes& data) 
         return;
     }
     log::Info("Decoding cloud data from bytes.");
+    if (data.size() > MAX_CLOUD_SAVE_BYTES) {
+        log::Warningf("The cloud save holds {} bytes, more than a profile can ({}); it is not read",
+                      data.size(), MAX_CLOUD_SAVE_BYTES);
+        CallAndClearAllCallbacks();
+        return;
+    }
     std::size_t replaced = 0;
     const std::string text = DecodeUtf8(data, replaced);
     if (replaced > 0)

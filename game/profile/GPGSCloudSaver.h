@@ -28,6 +28,9 @@ namespace game {
 class GPGSCloudSaver {
 public:
     static constexpr const char* m_saveName = "UserSaveData";
+    // A slot larger than this is no profile of this game (one is a few kilobytes): it is ignored
+    // with a warning, as an unreadable slot, rather than parsed into memory.
+    static constexpr std::size_t MAX_CLOUD_SAVE_BYTES = 1 << 20;
     using LoadCallback = std::function<void(const UserDataSaveHolder*)>;
 
     static GPGSCloudSaver& Instance();

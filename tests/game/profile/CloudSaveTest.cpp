@@ -359,3 +359,18 @@ TEST_F(CloudSave, AThrowingLoadActionStopsNoOther) {
     EXPECT_TRUE(log.Has(LogType::Log, "CallAndClearAllCallbacks cbToCall.Count=2"));
     EXPECT_EQ(saver.saveString, Text(CLOUD));
 }
+
+// A slot far larger than any profile is not parsed: the local profile stays and replaces it.
+TEST_F(CloudSave, AnOversizedSlotIsNotRead) {
+    Boot("phone", false, true);
+    std::string huge = R"({"softMoney":1,"unlockedCars":[)";
+    while (huge.size() <= game::GPGSCloudSaver::MAX_CLOUD_SAVE_BYTES) huge += "1,";
+    huge += "1]}";
+    fakeServices->SetSlotText("UserSaveData", huge);
+    SetLocal(Text(LOCAL));
+    LogCapture log;
+    StartProvider();
+    EXPECT_EQ(profile->softMoney(), LOCAL.softMoney);
+    EXPECT_TRUE(log.Has(LogType::Warning, "more than a profile can"));
+    EXPECT_EQ(fakeServices->SlotText("UserSaveData"), Text(LOCAL));
+}
