@@ -27,12 +27,12 @@ namespace {
 
 namespace ui = engine::ui;
 
-class WidgetsTest : public uitest::UiFixture {
+class SmallWidgetsTest : public uitest::UiFixture {
 protected:
     ui::Text* NewText() { return ui::CreateText(root(), "Counter", "", 40, glm::vec4(1.0f), {300, 80}); }
 };
 
-TEST_F(WidgetsTest, CounterApproachesWithoutOvershootAndLandsExactly) {
+TEST_F(SmallWidgetsTest, CounterApproachesWithoutOvershootAndLandsExactly) {
     auto* c = E().CreateObject("C")->AddComponent<game::BaseCounterAnimator>();
     c->counter = NewText();
     c->SetCurrentValue(0.0f);
@@ -68,7 +68,7 @@ TEST_F(WidgetsTest, CounterApproachesWithoutOvershootAndLandsExactly) {
     EXPECT_EQ(c->currentValue, 42.0f);
 }
 
-TEST_F(WidgetsTest, CounterFormatsAndFallsBackFromABadFormat) {
+TEST_F(SmallWidgetsTest, CounterFormatsAndFallsBackFromABadFormat) {
     auto* c = E().CreateObject("C")->AddComponent<game::BaseCounterAnimator>();
     c->counter = NewText();
     c->format = "{0:f0}/40";
@@ -86,7 +86,7 @@ TEST_F(WidgetsTest, CounterFormatsAndFallsBackFromABadFormat) {
     EXPECT_EQ(errors, 1);
 }
 
-TEST_F(WidgetsTest, ProgressBarKeepsItsFirstFullWidth) {
+TEST_F(SmallWidgetsTest, ProgressBarKeepsItsFirstFullWidth) {
     ui::Image* bar = ui::CreateImage(root(), "Bar", nullptr, glm::vec4(1.0f), {300, 40});
     auto* p = E().CreateObject("P")->AddComponent<game::ProgressBarAnimator>();
     p->counter = NewText();
@@ -109,7 +109,7 @@ TEST_F(WidgetsTest, ProgressBarKeepsItsFirstFullWidth) {
     }
 }
 
-TEST_F(WidgetsTest, TapCatcherFiresOnPressNotOnRelease) {
+TEST_F(SmallWidgetsTest, TapCatcherFiresOnPressNotOnRelease) {
     ui::Image* area = ui::CreateImage(root(), "Tap", nullptr, glm::vec4(1.0f), {200, 200});
     auto* catcher = area->gameObject()->AddComponent<game::GUITapCatcher>();
     int clicks = 0;
@@ -124,7 +124,7 @@ TEST_F(WidgetsTest, TapCatcherFiresOnPressNotOnRelease) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(WidgetsTest, PulseStaysWithinItsMagnitudeAndFreezesWhenPaused) {
+TEST_F(SmallWidgetsTest, PulseStaysWithinItsMagnitudeAndFreezesWhenPaused) {
     auto* s = E().CreateObject("Pulse")->AddComponent<game::ScaleAnimation>();
     s->timeScale = 3.0f;
     float lo = 10.0f, hi = -10.0f;
@@ -153,7 +153,7 @@ TEST_F(WidgetsTest, PulseStaysWithinItsMagnitudeAndFreezesWhenPaused) {
     EXPECT_NE(r->phase, 0.0f);
 }
 
-TEST_F(WidgetsTest, RenderTextureEnabledAgainReplacesAndReleasesTheFirst) {
+TEST_F(SmallWidgetsTest, RenderTextureEnabledAgainReplacesAndReleasesTheFirst) {
     auto app = std::make_unique<engine::FakeApplication>();
     engine::FakeApplication* fakeApp = app.get();
     E().services().Set<engine::IApplication>(std::move(app));
@@ -187,7 +187,7 @@ TEST_F(WidgetsTest, RenderTextureEnabledAgainReplacesAndReleasesTheFirst) {
     EXPECT_EQ(setter->texture()->antiAliasing(), 1);
 }
 
-TEST_F(WidgetsTest, RotationKeepersAndRotator) {
+TEST_F(SmallWidgetsTest, RotationKeepersAndRotator) {
     engine::SceneObject* parent = E().CreateObject("Parent");
     auto* keep = E().CreateObject("Keep", parent->transform())->AddComponent<game::KeepOrientation>();
     keep->fwdDirection = {1.0f, 0.0f, 1.0f};
@@ -218,7 +218,7 @@ TEST_F(WidgetsTest, RotationKeepersAndRotator) {
     EXPECT_LT(glm::length(spin->transform()->up() - axisWorld), 1e-4f);  // turned about that axis
 }
 
-TEST_F(WidgetsTest, ShadersAreLookedUpAgainByName) {
+TEST_F(SmallWidgetsTest, ShadersAreLookedUpAgainByName) {
     engine::SceneObject* root = E().CreateObject("Model");
     engine::SceneObject* child = E().CreateObject("Part", root->transform());
     child->SetActive(false);
@@ -239,7 +239,7 @@ struct Row : game::ListableGUIItem<std::string> {
     }
 };
 
-TEST_F(WidgetsTest, ListItemStoresItsItemForRowsThatExtendIt) {
+TEST_F(SmallWidgetsTest, ListItemStoresItsItemForRowsThatExtendIt) {
     auto* row = E().CreateObject("Row")->AddComponent<Row>();
     row->SetupItem("red");
     EXPECT_EQ(row->dataItem(), "red");
