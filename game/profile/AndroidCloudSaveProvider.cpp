@@ -89,6 +89,14 @@ void AndroidCloudSaveProvider::OnCloudDecision(const UserDataSaveHolder* cloudRe
         log::Info("cloudUserSavedData is NOT null using cloudUserSavedData!");
         KeepReplacedLocalText(*cloudRecord);
         SetLocalSavedData(*cloudRecord);
+    } else if (GPGSCloudSaver::Instance().lastLoadFailed()) {
+        log::Info("cloudUserSavedData is null!");
+        log::Warning(
+            "The cloud save could not be read; this run uses the local profile and saves it locally only, "
+            "so the cloud copy is not overwritten");
+        m_cloudHeldBack = true;
+        LocalStart();
+        return;
     } else {
         log::Info("cloudUserSavedData is null!");
         UserDataSaveHolder local = GetLocalSavedData();
@@ -127,6 +135,12 @@ void AndroidCloudSaveProvider::SetLocalSavedData(const UserDataSaveHolder& recor
 
 void AndroidCloudSaveProvider::SaveUserSavedDataOnCloud(const UserDataSaveHolder& record) {
     SetLocalSavedData(record);
+    if (m_cloudHeldBack) {
+        log::Warning(
+            "AndroidCloudSaveProvider SaveUserSavedDataOnCloud: the cloud save could not be read at start; "
+            "saved locally only");
+        return;
+    }
     if (!isCloudAvailable() || !GPGSCloudSaver::Authenticated()) {
         log::Error("AndroidCloudSaveProvider SaveUserSavedDataOnCloud: is not authenticated in GPGS!");
         return;

@@ -17,6 +17,13 @@
 // "user_saved_data_backup" and a warning says so: nothing the player earned is thrown away
 // unrecoverably.
 //
+// When the cloud slot cannot be opened or read at start (a timeout, a storage error), what it holds
+// is unknown: uploading the local copy then could overwrite a better cloud save with an older or
+// blank profile (a new device has only the default one). So that run starts on the local copy as if
+// sign-in had failed: nothing is written at start, saves stay local for the run (logged), and the
+// next start reads the cloud again. A slot that was read but is empty or not a profile is replaced by
+// the local copy, as the table says.
+//
 // onInitializationFinished is raised once, always with true. Start-up always finishes: every failure
 // falls back to the local copy, and a corrupt local copy to a new default record.
 
@@ -67,6 +74,7 @@ private:
     bool m_initialized = false;
     bool m_isCloudAvailable = false;
     bool m_isUserIDSavedOnCloud = false;
+    bool m_cloudHeldBack = false;  // the slot could not be read at start: no uploads this run
 };
 
 }  // namespace game

@@ -52,8 +52,10 @@ void GPGSCloudSaver::LoadFromCloud() {
     log::Info("Loading game progress from the cloud.");
     m_saving = false;
     m_loadResult.reset();
+    m_lastLoadFailed = false;
     engine::IGameServices* services = GPGSManager::Services();
     if (!services) {
+        m_lastLoadFailed = true;
         log::Warning("Error opening game: there are no game services");
         CallAndClearAllCallbacks();
         return;
@@ -85,7 +87,10 @@ void GPGSCloudSaver::OnSavedGameOpened(SavedGameRequestStatus status, const engi
     engine::IGameServices* services = GPGSManager::Services();
     if (status != SavedGameRequestStatus::Success || !services) {
         log::Warning(std::string("Error opening game: ") + engine::ToString(status));
-        if (!m_saving) CallAndClearAllCallbacks();
+        if (!m_saving) {
+            m_lastLoadFailed = true;
+            CallAndClearAllCallbacks();
+        }
         return;
     }
     if (m_saving) {
@@ -108,6 +113,7 @@ void GPGSCloudSaver::OnSavedGameDataRead(SavedGameRequestStatus status,
                                          const engine::IGameServices::Bytes& data) {
     if (status != SavedGameRequestStatus::Success) {
         log::Warning(std::string("Error reading game: ") + engine::ToString(status));
+        m_lastLoadFailed = true;
         CallAndClearAllCallbacks();
         return;
     }

@@ -50,6 +50,9 @@ public:
     // Whether the local player is signed in to the game services.
     static bool Authenticated();
     bool saving() const { return m_saving; }
+    // The last load could not open or read the slot (as opposed to finding it empty or unreadable
+    // as a profile): what the slot holds is unknown.
+    bool lastLoadFailed() const { return m_lastLoadFailed; }
     std::size_t queuedCallbacks() const { return m_loadFromCloudCallbacks.size(); }
 
     // Bytes as UTF-8 text; each invalid sequence becomes U+FFFD (and is counted in `replaced`).
@@ -64,6 +67,7 @@ private:
 
     std::vector<LoadCallback> m_loadFromCloudCallbacks;
     bool m_saving = false;
+    bool m_lastLoadFailed = false;
     std::optional<UserDataSaveHolder> m_loadResult;
 };
 

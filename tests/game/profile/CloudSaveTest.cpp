@@ -269,6 +269,13 @@ TEST_F(CloudSave, EachFailingStepFallsBackToTheLocalProfile) {
         EXPECT_EQ(profile->softMoney(), LOCAL.softMoney);
         EXPECT_EQ(Local(), Text(LOCAL));
         EXPECT_TRUE(log.Has(LogType::Log, c.logged) || log.Has(LogType::Warning, c.logged)) << c.logged;
+        // What the slot holds is unknown: nothing goes over it this run, at start or later.
+        profile->SetSoftMoney(43);
+        profile->SaveUserDataLocalAndOnCloud();
+        Frames(3);
+        EXPECT_TRUE(fakeServices->commits.empty());
+        EXPECT_EQ(fakeServices->SlotText("UserSaveData"), Text(CLOUD));
+        EXPECT_NE(Local().find(R"("softMoney":43)"), std::string::npos);
     }
     // A failed commit is logged; the local copy is already written.
     Boot("phone", false, true);
@@ -373,4 +380,26 @@ TEST_F(CloudSave, AnOversizedSlotIsNotRead) {
     EXPECT_EQ(profile->softMoney(), LOCAL.softMoney);
     EXPECT_TRUE(log.Has(LogType::Warning, "more than a profile can"));
     EXPECT_EQ(fakeServices->SlotText("UserSaveData"), Text(LOCAL));
+}
+
+// A new device whose first read of the slot times out starts on a new profile, but never uploads it
+// over the real cloud save; the next start gets the cloud save.
+TEST_F(CloudSave, ANewDeviceThatCannotReadTheSlotDoesNotOverwriteIt) {
+    Boot("tablet", false, /*fake=*/true);
+    fakeServices->SetSlotText("UserSaveData", Text(CLOUD));
+    fakeServices->failRead = true;
+    fakeServices->failure = engine::SavedGameRequestStatus::TimeoutError;
+    LogCapture log;
+    StartProvider();
+    EXPECT_EQ(profile->softMoney(), 0);
+    profile->SaveUserDataLocalAndOnCloud();  // the first race's save
+    Frames(3);
+    EXPECT_TRUE(fakeServices->commits.empty());
+    EXPECT_TRUE(log.Has(LogType::Warning, "the cloud copy is not overwritten"));
+    EXPECT_TRUE(log.Has(LogType::Warning, "saved locally only"));
+    auto slots = fakeServices->slots;
+    Boot("tablet", false, true);
+    fakeServices->slots = slots;
+    StartProvider();
+    EXPECT_EQ(profile->softMoney(), CLOUD.softMoney);
 }
