@@ -4,15 +4,13 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "game/locale/LocalizationManager.h"
 
 namespace game {
 
 namespace {
 
-// The enclosure and separator characters of the locale text format.
-constexpr char QUOTE = LocalizationManager::CHAR_QOUTE;
-constexpr char COMMA = LocalizationManager::CHAR_COMMA;
+constexpr char QUOTE = LOCALE_TABLE_QUOTE;
+constexpr char COMMA = LOCALE_TABLE_COMMA;
 
 struct Row {
     std::vector<std::string> fields;

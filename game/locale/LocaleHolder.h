@@ -21,6 +21,10 @@
 
 namespace game {
 
+// The enclosure and separator characters of the locale table format.
+inline constexpr char LOCALE_TABLE_QUOTE = '"';
+inline constexpr char LOCALE_TABLE_COMMA = ',';
+
 struct LocaleHolder {
     std::string key;        // e.g. "dialogs_buy_item"
     std::string locale;     // the text; may hold composite placeholders such as {0}

@@ -8,6 +8,12 @@
 
 DI_REGISTER_DEPENDENCIES(game::LocalizationManager);
 
+// A change of the stored language switches the table, whichever SettingsManager made it.
+[[maybe_unused]] static const bool g_languageSettingHooked = [] {
+    game::SettingsManager::SetLanguageChangedHandler(&game::LocalizationManager::SetLanguage);
+    return true;
+}();
+
 namespace game {
 
 namespace {
@@ -19,6 +25,7 @@ struct ClassState {
     SystemLanguage currentLanguage = LocalizationManager::defaultLanguage;
     std::unordered_map<std::string, LocaleHolder> locales;
     engine::Event<> onLanguageChanged;
+    unsigned languageSwitches = 0;  // SetLanguageInst calls, so Init can tell the setting switched already
 };
 
 ClassState& State() {
@@ -30,6 +37,7 @@ ClassState& State() {
             State().currentLanguage = LocalizationManager::defaultLanguage;
             State().locales.clear();
             State().onLanguageChanged.Clear();
+            State().languageSwitches = 0;
         });
         return true;
     }();
@@ -145,6 +153,7 @@ void LocalizationManager::CheckIfNeedToInit() {
 
 void LocalizationManager::Init() {
     SystemLanguage language = GetAutoLanguage();
+    const unsigned switchesBefore = State().languageSwitches;
     if (settingsManager) {
         language = settingsManager->selectedLanguage.GetValue();
         if (language == SystemLanguage::Unknown || settingsManager->autoSelectLanguage.GetValue()) {
@@ -159,6 +168,9 @@ void LocalizationManager::Init() {
     } else {
         engine::log::Error("LocalizationManager has no settings; the language follows the device");
     }
+    // A stored language that changed above has switched the table through the setting's change
+    // callback already: a first start loads its table once.
+    if (State().languageSwitches != switchesBefore) return;
     SetLanguage(language);
 }
 
@@ -185,6 +197,7 @@ std::string LocalizationManager::GetFNameByLang(SystemLanguage language) {
 
 void LocalizationManager::SetLanguageInst(SystemLanguage language) {
     auto& state = State();
+    ++state.languageSwitches;
     state.currentLanguage = language;
     std::string name = GetFNameByLang(language);
     auto text = engine::Resources::LoadText(name, false);

@@ -21,8 +21,8 @@ namespace game {
 class LocalizationManager {
 public:
     static constexpr engine::SystemLanguage defaultLanguage = engine::SystemLanguage::English;
-    static constexpr char CHAR_QOUTE = '"';
-    static constexpr char CHAR_COMMA = ',';
+    static constexpr char CHAR_QOUTE = LOCALE_TABLE_QUOTE;
+    static constexpr char CHAR_COMMA = LOCALE_TABLE_COMMA;
 
     static auto DependencyFields() {
         return DI::Dependencies<LocalizationManager>().Field("settingsManager",

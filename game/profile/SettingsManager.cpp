@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "game/locale/LocalizationManager.h"
 
 namespace game {
 
 namespace {
+
+// Installed once at start-up. A constant-initialised plain pointer, so start-up code in another
+// file may install it in any order.
+SettingsManager::LanguageChangedHandler g_languageChanged = nullptr;
 
 engine::IAudio* Audio() {
     engine::Engine* e = engine::Engine::Current();
@@ -20,10 +23,14 @@ void OnSoundVolumeChanged(float volume) {
 }
 
 void OnSelectedLanguageChanged(engine::SystemLanguage language) {
-    LocalizationManager::SetLanguage(language);
+    if (g_languageChanged) g_languageChanged(language);
 }
 
 }  // namespace
+
+void SettingsManager::SetLanguageChangedHandler(LanguageChangedHandler handler) {
+    g_languageChanged = handler;
+}
 
 SettingsManager::SettingsManager()
     : soundVolume("soundVolume", DEFAULT_SOUND_VOLUME, {}, &OnSoundVolumeChanged),

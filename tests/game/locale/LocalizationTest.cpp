@@ -80,7 +80,10 @@ TEST_F(Localization, LanguageChoiceFromDeviceAndSettings) {
         device->language = c.device;
         if (c.stored >= 0) store->values["selectedLanguage"] = c.stored;
         if (c.autoStore >= 0) store->values["autoSelectLanguage"] = c.autoStore;
+        int loads = 0;
+        LocalizationManager::onLanguageChanged().Add(nullptr, [&] { ++loads; });
         Create();
+        EXPECT_EQ(loads, 1) << "the table is read once, also when the choice is stored anew";
         EXPECT_EQ(LocalizationManager::currentLanguage(), c.expected);
         EXPECT_EQ(Stored("selectedLanguage"), static_cast<int>(c.expected));
         EXPECT_EQ(LocalizationManager::GetLocale("common_cancel"), c.cancelText);
