@@ -47,23 +47,37 @@ TEST(LogTest, StreamReceivesEachEntryWithItsTypeAndTheFileKeepsThem) {
     std::filesystem::remove_all(file.parent_path());
 }
 
-// A subscriber that unsubscribes and is then freed is never called again, even while another
-// thread (a worker of the thread pool) keeps logging.
+// Once RemoveStreamHandler has returned, the handler is neither running nor called again, even
+// while another thread (a worker of the thread pool) keeps logging: its owner may be freed then.
 TEST(LogTest, UnsubscribedHandlerIsNotCalledWhileAnotherThreadLogs) {
+    struct Subscriber {
+        std::atomic<int> calls{0};
+        std::atomic<bool> removed{false};
+        std::atomic<int> callsAfterRemoval{0};
+    };
     log::SetConsoleEnabled(false);
     std::atomic<bool> stop{false};
     std::thread worker([&] {
         while (!stop) log::Info("worker line");
     });
+    // Kept alive to the end, so a late call is counted rather than writing freed memory.
+    std::vector<std::unique_ptr<Subscriber>> subscribers;
     for (int i = 0; i < 300; ++i) {
-        auto counter = std::make_unique<std::atomic<int>>(0);
-        std::atomic<int>* seen = counter.get();
-        log::AddStreamHandler(seen, [seen](const std::string&, const std::string&, LogType) { ++*seen; });
-        while (*seen == 0) std::this_thread::yield();
-        log::RemoveStreamHandler(seen);
-        counter.reset();  // a call after this point writes freed memory
+        Subscriber* s = subscribers.emplace_back(std::make_unique<Subscriber>()).get();
+        log::AddStreamHandler(s, [s](const std::string&, const std::string&, LogType) {
+            if (s->removed) ++s->callsAfterRemoval;
+            ++s->calls;
+            std::this_thread::yield();  // widens the window in which a removal could overtake the call
+            if (s->removed) ++s->callsAfterRemoval;
+        });
+        while (s->calls == 0) std::this_thread::yield();
+        log::RemoveStreamHandler(s);
+        s->removed = true;
     }
     stop = true;
     worker.join();
     log::SetConsoleEnabled(true);
+    int late = 0;
+    for (const auto& s : subscribers) late += s->callsAfterRemoval;
+    EXPECT_EQ(late, 0);
 }

@@ -156,11 +156,16 @@ TEST(Audio, VolumeIsClampedAndNotANumberIsRefused) {
     EXPECT_FLOAT_EQ(audio.globalVolume(), 0.0f);
 }
 
-TEST(Haptics, WithoutADeviceThePulsesAreHarmless) {
-    SdlHaptics haptics;
-    haptics.LightImpact();
-    haptics.Vibrate();
-    SUCCEED();
+TEST(Haptics, WithoutADeviceThePulsesAreNoOpsAndTheSubsystemIsReleased) {
+    const bool wasOn = SDL_WasInit(SDL_INIT_HAPTIC) != 0;
+    {
+        SdlHaptics haptics;
+        if (SDL_NumHaptics() > 0) GTEST_SKIP() << "this machine has a haptic device";
+        EXPECT_FALSE(haptics.hasDevice());
+        EXPECT_NO_THROW(haptics.LightImpact());
+        EXPECT_NO_THROW(haptics.Vibrate());
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_HAPTIC) != 0, wasOn) << "the haptics subsystem goes with its last user";
 }
 
 TEST(DesktopServices, InstallFillsTheServicesBag) {
