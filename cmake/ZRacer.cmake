@@ -15,11 +15,6 @@ target_include_directories(zr_options INTERFACE ${CMAKE_SOURCE_DIR})
 # zr_module(NAME DIR DEPS...): a static library from every .cpp file in DIR (non-recursive).
 function(zr_module name dir)
     file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
-    if(NOT sources)
-        # A module with no sources yet still builds as an (empty) static library.
-        set(sources "${CMAKE_BINARY_DIR}/empty_${name}.cpp")
-        file(WRITE "${sources}" "// empty module\n")
-    endif()
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC zr_options ${ARGN})
 endfunction()

@@ -9,7 +9,6 @@
 #include "game/app/MainState.h"
 #include "game/app/ShopState.h"
 #include "game/app/StartState.h"
-#include "game/app/StateRegistry.h"
 #include "game/app/States.h"
 #include "game/app/StatesStarter.h"
 #include "game/app/TimeHelper.h"
@@ -51,12 +50,6 @@ engine::SceneObject* BuildStates(engine::Engine& e) {
 }  // namespace
 
 void RegisterAppTemplates() {
-    StateRegistry::Register<RootState>();
-    StateRegistry::Register<StartState>();
-    StateRegistry::Register<MainState>();
-    StateRegistry::Register<ShopState>();
-    StateRegistry::Register<LoadSceneState>();
-    StateRegistry::Register<WaitGOState>();
     engine::Resources::RegisterTemplate(STATES_TEMPLATE, BuildStates);
     engine::Resources::RegisterTemplate(States::loadingScreenPrefabPath, BuildLoadingScreenCanvas);
 }
