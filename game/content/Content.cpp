@@ -2,6 +2,7 @@
 
 #include "game/content/AdsTemplates.h"
 #include "game/content/AppTemplates.h"
+#include "game/content/RaceTemplates.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterGameContent() {
     registered = true;
     RegisterAppTemplates();
     RegisterAdsTemplates();
+    RegisterRaceTemplates();
     RegisterAppScenes();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Resources.h"
 #include "game/data/DB.h"
+#include "game/race/PatternLayout.h"
 
 namespace game {
 
@@ -32,7 +33,12 @@ public:
         CheckPatternHolders();
         CheckTracks();
         CheckBots();
-        return std::move(problems);
+        // One line per problem, however many rules lead to it.
+        std::vector<std::string> unique;
+        std::set<std::string> seen;
+        for (auto& p : problems)
+            if (seen.insert(p).second) unique.push_back(std::move(p));
+        return unique;
     }
 
 private:
@@ -69,6 +75,9 @@ private:
         for (const auto& car : data.cars) {
             const std::string name = "cars: car " + std::to_string(car.id);
             if (car.prefabPath.empty()) Problem(name + " has no prefabPath");
+            if (car.gemsCost < 0)
+                Problem(name + " has the negative gemsCost " + std::to_string(car.gemsCost));
+            if (car.adCost < 0) Problem(name + " has the negative adCost " + std::to_string(car.adCost));
             if (!ColorExists(car.defaultColorId))
                 Problem(name + " has defaultColorId " + std::to_string(car.defaultColorId) +
                         ", which names no carColors entry");
@@ -86,6 +95,14 @@ private:
     void CheckColors() {
         if (data.carColors.empty()) Problem("carColors: the list is empty; at least one colour is needed");
         CheckUnique(data.carColors, "carColors", [](const CarColor& c) { return c.id; });
+        for (const auto& c : data.carColors) {
+            const std::pair<const char*, float> parts[] = {
+                {"r", c.color.r}, {"g", c.color.g}, {"b", c.color.b}, {"a", c.color.a}};
+            for (auto [part, v] : parts)
+                if (!(v >= 0.0f && v <= 1.0f))
+                    Problem("carColors: colour " + std::to_string(c.id) + " has " + part + " " + Num(v) +
+                            ", outside 0..1");
+        }
     }
 
     void CheckUpgrades() {
@@ -97,7 +114,17 @@ private:
             if (count > 1) Problem("carUpgrades: more than one curve of type " + std::to_string(typeNum));
         }
         for (const auto& u : data.carUpgrades) {
-            const std::string name = "carUpgrades: curve of type " + std::to_string(static_cast<int>(u.type));
+            const int typeNum = static_cast<int>(u.type);
+            if (typeNum < 0 || typeNum > 2) {
+                Problem("carUpgrades: a curve has the unknown type " + std::to_string(typeNum) +
+                        " (0 top speed, 1 coins, 2 start boost)");
+                continue;
+            }
+            const std::string name = "carUpgrades: curve of type " + std::to_string(typeNum);
+            if (u.minLvlCoinPrice < 0 || u.maxLvlCoinPrice < 0)
+                Problem(name + " has a negative coin price (minLvlCoinPrice " +
+                        std::to_string(u.minLvlCoinPrice) + ", maxLvlCoinPrice " +
+                        std::to_string(u.maxLvlCoinPrice) + ")");
             if (u.maxLvl < 2)
                 Problem(name + " has maxLvl " + std::to_string(u.maxLvl) + "; at least 2 is needed");
             auto pair = [&](const char* what, int minVal, int maxVal) {
@@ -120,8 +147,17 @@ private:
     }
 
     void CheckBonusSettings() {
-        if (data.bonusSettings.zombiesCountToBonusLevel <= 0)
+        const auto& b = data.bonusSettings;
+        if (b.zombiesCountToBonusLevel <= 0)
             Problem("bonusSettings: zombiesCountToBonusLevel must be above 0");
+        const std::pair<const char*, float> durations[] = {{"magnetDuration", b.magnetDuration},
+                                                           {"magnetForAdDuration", b.magnetForAdDuration},
+                                                           {"shieldDuration", b.shieldDuration},
+                                                           {"nitroDuration", b.nitroDuration}};
+        for (auto [field, v] : durations)
+            if (!(v >= 0.0f))
+                Problem(std::string("bonusSettings: ") + field + " is " + Num(v) +
+                        "; a duration cannot be negative");
     }
 
     void CheckRules(const std::string& name, const PatternsCommonSettings& rules) {
@@ -179,12 +215,15 @@ private:
                        const std::vector<PatternType>& order) {
         if (rules.trackLengths.empty() || rules.maxSamePatternUse <= 0) return;
         const float longest = *std::max_element(rules.trackLengths.begin(), rules.trackLengths.end());
+        // A length out of range is reported on its own; the counts it would need mean nothing.
+        if (!(longest < DATA_CHECK_MAX_TRACK_LENGTH)) return;
         // The patterned stretch, held to 0..the longest accepted length: a length beyond that is
         // reported on its own, and must not make this walk run for billions of placements.
         float span = longest - rules.firstObstaclePatternDistance;
         if (!(span > 0.0f)) span = 0.0f;
         span = std::min(span, DATA_CHECK_MAX_TRACK_LENGTH);
         const int slots = static_cast<int>(std::ceil(span / (DATA_CHECK_MIN_PATTERN_LENGTH + PATTERN_GAP)));
+        std::map<PatternType, int> worst;  // the most uses of each type over the matching count lists
         for (const auto& seq : rules.patternTypesSequents) {
             if (seq.typeSequentCounts.size() != order.size()) continue;
             std::map<PatternType, int> uses;
@@ -199,17 +238,18 @@ private:
                 }
                 ++uses[order[typeIndex]];
             }
-            for (const auto& [type, count] : uses) {
-                const auto* holder = Holder(type);
-                if (!holder || holder->patternIds.empty()) continue;
-                const long long capacity =
-                    static_cast<long long>(holder->patternIds.size()) * rules.maxSamePatternUse;
-                if (capacity < count)
-                    Problem(orderName + ": the longest track can need " + std::to_string(count) +
-                            " patterns of type " + std::to_string(static_cast<int>(type)) + ", but its " +
-                            std::to_string(holder->patternIds.size()) + " ids allow only " +
-                            std::to_string(capacity) + " under maxSamePatternUse");
-            }
+            for (const auto& [type, count] : uses) worst[type] = std::max(worst[type], count);
+        }
+        for (const auto& [type, count] : worst) {
+            const auto* holder = Holder(type);
+            if (!holder || holder->patternIds.empty()) continue;
+            const long long capacity =
+                static_cast<long long>(holder->patternIds.size()) * rules.maxSamePatternUse;
+            if (capacity < count)
+                Problem(orderName + ": the longest track can need " + std::to_string(count) +
+                        " patterns of type " + std::to_string(static_cast<int>(type)) + ", but its " +
+                        std::to_string(holder->patternIds.size()) + " ids allow only " +
+                        std::to_string(capacity) + " under maxSamePatternUse");
         }
     }
 
@@ -239,15 +279,15 @@ private:
         for (std::size_t i = 0; i < data.tracks.size(); ++i) {
             const auto& range = data.tracks[i];
             const std::string name = "tracks[" + std::to_string(i) + "]";
-            if (range.minLvl > range.maxLvl) Problem(name + ": minLvl is above maxLvl");
+            if (range.minLvl > range.maxLvl)
+                Problem(name + ": minLvl " + std::to_string(range.minLvl) + " is above maxLvl " +
+                        std::to_string(range.maxLvl) + "; the range holds no track");
             const bool found = std::any_of(data.trackSettings.begin(), data.trackSettings.end(),
                                            [&](const TrackSettings& t) { return t.id == range.settingsId; });
             if (!found)
                 Problem(name + ": settingsId \"" + range.settingsId + "\" names no trackSettings entry");
         }
-        if (!data.tracks.empty() && data.tracks.front().minLvl > 1)
-            Problem("tracks: the first range starts at " + std::to_string(data.tracks.front().minLvl) +
-                    "; track 1 would fall back with an error");
+        CheckTrackCoverage();
         for (const auto& settings : data.trackSettings) {
             if (!settings.predefinedTrack) continue;
             const auto& track = *settings.predefinedTrack;
@@ -257,6 +297,11 @@ private:
             if (!BotsExist(track.botSettingsId))
                 Problem(name + " names bots \"" + track.botSettingsId +
                         "\", which is no trackBotsSettings id");
+            if (!(track.trackLength < DATA_CHECK_MAX_TRACK_LENGTH) ||
+                !(track.generatedTrack.back().endPositionZ < DATA_CHECK_MAX_TRACK_LENGTH))
+                Problem(name + " reaches z " +
+                        Num(std::max(track.trackLength, track.generatedTrack.back().endPositionZ)) +
+                        "; tracks must stay below " + Num(DATA_CHECK_MAX_TRACK_LENGTH) + " m");
             if (track.generatedTrack.back().patternId != PatternTypesHolder::FINAL_PATTERN_ID)
                 Problem(name + " does not end with the finish pattern -10");
             float lastEnd = -1e9f;
@@ -265,6 +310,47 @@ private:
                     Problem(name + ": placement of pattern " + std::to_string(p.patternId) + " at z " +
                             Num(p.startPositionZ) + " overlaps or runs backwards");
                 lastEnd = p.endPositionZ;
+            }
+        }
+    }
+
+    // Every track number from 1 up must fall in exactly one range. A number in no range falls back
+    // to the first range with an error; where ranges overlap only the first one listed is used.
+    void CheckTrackCoverage() {
+        std::vector<std::pair<const Tracks*, std::size_t>> ranges;
+        for (std::size_t i = 0; i < data.tracks.size(); ++i)
+            if (data.tracks[i].minLvl <= data.tracks[i].maxLvl) ranges.emplace_back(&data.tracks[i], i);
+        if (ranges.empty()) return;
+        std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) {
+            return a.first->minLvl < b.first->minLvl ||
+                   (a.first->minLvl == b.first->minLvl && a.second < b.second);
+        });
+        auto label = [](const std::pair<const Tracks*, std::size_t>& r) {
+            return "tracks[" + std::to_string(r.second) + "] (" + std::to_string(r.first->minLvl) + ".." +
+                   std::to_string(r.first->maxLvl) + ")";
+        };
+        if (ranges.front().first->minLvl > 1) {
+            const int last = ranges.front().first->minLvl - 1;
+            Problem("tracks: track numbers 1.." + std::to_string(last) +
+                    " are in no range; they would fall back to the first range with an error");
+        }
+        long long coveredTo = ranges.front().first->maxLvl;
+        auto coveredBy = ranges.front();
+        for (std::size_t k = 1; k < ranges.size(); ++k) {
+            const Tracks& r = *ranges[k].first;
+            if (r.minLvl <= coveredTo) {
+                Problem("tracks: " + label(ranges[k]) + " overlaps " + label(coveredBy) + "; tracks " +
+                        std::to_string(r.minLvl) + ".." +
+                        std::to_string(std::min<long long>(coveredTo, r.maxLvl)) +
+                        " use only the first range listed");
+            } else if (r.minLvl > coveredTo + 1) {
+                Problem("tracks: track numbers " + std::to_string(coveredTo + 1) + ".." +
+                        std::to_string(r.minLvl - 1) +
+                        " are in no range; they would fall back to the first range with an error");
+            }
+            if (r.maxLvl > coveredTo) {
+                coveredTo = r.maxLvl;
+                coveredBy = ranges[k];
             }
         }
     }
@@ -305,6 +391,57 @@ std::vector<std::string> CheckDesignText(std::string_view text) {
     return CheckDesignData(data);
 }
 
+std::vector<std::string> CheckPatternFolder(const JSONDataHolder& data, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> problems;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return {"the pattern folder " + folder.string() + " is missing"};
+    std::map<std::string, PatternLayout> layouts;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string name = file.stem().string();
+        ParsedPatternLayout parsed = ParsePatternLayout(text.str(), name);
+        problems.insert(problems.end(), parsed.problems.begin(), parsed.problems.end());
+        for (auto& p : CheckPatternFairness(parsed.layout)) problems.push_back(std::move(p));
+        layouts.emplace(name, std::move(parsed.layout));
+    }
+    auto nameOf = [](int id) {
+        const std::string path = PatternTypesHolder::GetPatternPrefPathById(id);
+        return path.substr(path.rfind('/') + 1);
+    };
+    std::set<int> reported;
+    auto need = [&](int id, const std::string& who) {
+        if (layouts.count(nameOf(id)) || !reported.insert(id).second) return;
+        problems.push_back(who + " names pattern id " + std::to_string(id) + ", which has no layout file " +
+                           nameOf(id) + ".json");
+    };
+    for (const auto& h : data.patterns)
+        for (int id : h.patternIds) need(id, "patterns");
+    for (const auto& settings : data.trackSettings)
+        if (settings.predefinedTrack)
+            for (const auto& p : settings.predefinedTrack->generatedTrack)
+                need(p.patternId, "trackSettings \"" + settings.id + "\": predefinedTrack");
+    need(0, "the use-limit fallback");
+    need(PatternTypesHolder::EMPTY_PATTERN_ID, "the filler");
+    need(PatternTypesHolder::FINAL_PATTERN_ID, "the finish");
+    if (auto it = layouts.find("PatternEmpty"); it != layouts.end() && !it->second.resizable)
+        problems.push_back("PatternEmpty: the filler must be resizable");
+    if (auto it = layouts.find("PatternFinal"); it != layouts.end()) {
+        const auto& objects = it->second.objects;
+        if (std::none_of(objects.begin(), objects.end(),
+                         [](const PatternObject& o) { return o.kind == "finish"; }))
+            problems.push_back(
+                "PatternFinal: the finish pattern has no \"finish\" object, so no race can end");
+    }
+    return problems;
+}
+
 int RunDataCheck(const std::string& fileOrEmpty) {
     std::optional<std::string> text;
     std::string source = fileOrEmpty;
@@ -323,8 +460,16 @@ int RunDataCheck(const std::string& fileOrEmpty) {
         std::cout << source << ": cannot be read\n";
         return 1;
     }
-    const auto problems = CheckDesignText(*text);
+    auto problems = CheckDesignText(*text);
     for (const auto& p : problems) std::cout << source << ": " << p << '\n';
+    JSONDataHolder data;
+    if (!engine::json::FromJsonText(*text, data)) {
+        const std::string folder = "Obstacles/Patterns";
+        for (const auto& p : CheckPatternFolder(data, engine::Resources::assetsRoot() / folder)) {
+            std::cout << folder << "/" << p << '\n';
+            problems.push_back(p);
+        }
+    }
     if (problems.empty()) {
         std::cout << source << ": no problems found\n";
         return 0;

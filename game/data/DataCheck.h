@@ -3,6 +3,7 @@
 // file. Designers run it as `zracer --check-data [FILE]` and get one clear line per problem instead
 // of a crash in the middle of a race.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,15 @@ std::vector<std::string> CheckDesignData(const JSONDataHolder& data);
 // The same for a design text, a parse failure being one problem.
 std::vector<std::string> CheckDesignText(std::string_view text);
 
-// Checks `fileOrEmpty` (a file path; empty: the shipped "DB/dictionaries"), prints each problem on
-// its own line to stdout and a closing summary, and returns 0 when there were none, 1 otherwise.
+// Problems of the pattern layout files in `folder` (each file on its own: unreadable, unknown
+// kinds, objects outside the road, markers missing or reversed, no way through at a car's width)
+// and of the design ids that need a layout (every id of `patterns`, the hand-made tracks' ids, and
+// the fallbacks Pattern000, PatternEmpty and PatternFinal).
+std::vector<std::string> CheckPatternFolder(const JSONDataHolder& data, const std::filesystem::path& folder);
+
+// Checks `fileOrEmpty` (a file path; empty: the shipped "DB/dictionaries") and the pattern layouts
+// of the assets folder, prints each problem on its own line to stdout and a closing summary, and returns 0
+// when there were none, 1 otherwise.
 int RunDataCheck(const std::string& fileOrEmpty);
 
 }  // namespace game

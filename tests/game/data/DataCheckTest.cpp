@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,30 @@ TEST(DataCheck, ReportsEachHoleOnItsOwnLine) {
          [](auto& j) { j["patternsCommonSettings"]["trackLengths"][3] = 1e10; },
          "patternsCommonSettings: trackLengths holds 1e+10; tracks must stay below 9000 m"},
         {"does not parse", [](auto& j) { j = "just text"; }, "the design file does not parse"},
+        {"negative gem cost", [](auto& j) { j["cars"][1]["gemsCost"] = -150; },
+         "has the negative gemsCost -150"},
+        {"negative coin price", [](auto& j) { j["carUpgrades"][0]["minLvlCoinPrice"] = -5; },
+         "has a negative coin price (minLvlCoinPrice -5"},
+        {"negative pickup duration", [](auto& j) { j["bonusSettings"]["shieldDuration"] = -6; },
+         "bonusSettings: shieldDuration is -6; a duration cannot be negative"},
+        {"colour out of range", [](auto& j) { j["carColors"][2]["color"]["g"] = 1.5; },
+         "has g 1.5, outside 0..1"},
+        {"unknown curve type named as such", [](auto& j) { j["carUpgrades"][2]["type"] = 5; },
+         "a curve has the unknown type 5"},
+        {"reversed range names its own numbers",
+         [](auto& j) {
+             j["tracks"][1]["minLvl"] = 9;
+             j["tracks"][1]["maxLvl"] = 2;
+         },
+         "tracks[1]: minLvl 9 is above maxLvl 2"},
+        {"gap between ranges", [](auto& j) { j["tracks"][1]["minLvl"] = 4; },
+         "tracks: track numbers 2..3 are in no range; they would fall back to the first range with an error"},
+        {"overlapping ranges", [](auto& j) { j["tracks"][1]["maxLvl"] = 12; },
+         "tracks: tracks[2] (10..100000) overlaps tracks[1] (2..12); tracks 10..12 use only the first range "
+         "listed"},
+        {"hand-made track beyond the world-shift limit",
+         [](auto& j) { j["trackSettings"][0]["predefinedTrack"]["trackLength"] = 12000; },
+         "predefinedTrack reaches z 12000; tracks must stay below 9000 m"},
     };
     for (const auto& c : cases) {
         engine::OrderedJson broken = base;
@@ -131,6 +157,62 @@ TEST(DataCheck, ReportsEachHoleOnItsOwnLine) {
         const auto problems = game::CheckDesignText(broken.dump());
         EXPECT_TRUE(Mentions(problems, c.expected)) << c.what << ": got " << testing::PrintToString(problems);
     }
+}
+
+TEST(DataCheck, ATooLongTrackIsOneLine) {
+    engine::OrderedJson j = engine::OrderedJson::parse(Shipped());
+    j["patternsCommonSettings"]["trackLengths"][0] = 50000;
+    j["patterns"][0]["patternIds"] = engine::OrderedJson::parse("[1]");
+    const auto problems = game::CheckDesignText(j.dump());
+    int lengthLines = 0;
+    for (const auto& p : problems) lengthLines += p.find("50000") != std::string::npos;
+    EXPECT_EQ(lengthLines, 1) << testing::PrintToString(problems);
+    std::set<std::string> unique(problems.begin(), problems.end());
+    EXPECT_EQ(unique.size(), problems.size());
+}
+
+// Pattern layouts: each file's own problems, and the ids of the design that have no file.
+TEST(DataCheck, PatternLayouts) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / ("zr_patterns_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / (name + ".json")) << text;
+    };
+    write("Pattern000", R"({"startMarker":0,"endMarker":80,"objects":[{"kind":"barrel","x":-6,"z":20}]})");
+    write("PatternEmpty", R"({"startMarker":0,"endMarker":40,"resizable":true})");
+    write("PatternFinal", R"({"startMarker":0,"endMarker":60,"objects":[{"kind":"finish","z":30}]})");
+    write("Pattern001", R"({"startMarker":0,"endMarker":100,"objects":[{"kind":"laser","x":0,"z":10}]})");
+    write(
+        "Pattern002",
+        R"({"startMarker":0,"endMarker":100,"objects":[{"kind":"crate","x":14.5,"z":10},{"kind":"cone","z":120}]})");
+    write("Pattern003", R"({"endMarker":100})");
+    write("Pattern004", R"({"startMarker":100,"endMarker":20})");
+    // A wall with a hole too narrow for a car, then one that leaves room.
+    write("Pattern005", R"({"startMarker":0,"endMarker":100,"objects":[
+        {"kind":"barrier","x":-8,"z":30,"width":14},{"kind":"barrier","x":8.5,"z":30,"width":13},
+        {"kind":"barrier","x":-9,"z":60,"width":12},{"kind":"barrier","x":9,"z":60,"width":12}]})");
+    write("Pattern006", "{not json");
+    game::JSONDataHolder data;
+    data.patterns = {{game::PatternType::Easy, {1, 2, 3, 4, 5, 6, 7}}};
+    const auto problems = game::CheckPatternFolder(data, dir);
+    const char* expected[] = {
+        "Pattern001: objects[0] has the unknown kind \"laser\"",
+        "Pattern002: objects[0] (crate) at x 14.5 reaches outside the road",
+        "Pattern002: objects[1] (cone) at z 120 lies outside the pattern (0 to 100)",
+        "Pattern003: the start marker \"startMarker\" is missing",
+        "Pattern004: the markers are reversed or equal (start 100, end 20)",
+        "Pattern005: no way through for a car at z 2",
+        "Pattern006: the file is not valid JSON",
+        "patterns names pattern id 7, which has no layout file Pattern007.json",
+    };
+    for (const char* e : expected)
+        EXPECT_TRUE(Mentions(problems, e)) << e << "\ngot " << testing::PrintToString(problems);
+    EXPECT_FALSE(Mentions(problems, "at z 6"))
+        << "the second wall leaves room: " << testing::PrintToString(problems);
+    EXPECT_FALSE(Mentions(problems, "Pattern000"));
+    fs::remove_all(dir);
 }
 
 TEST(DataCheck, RunsOnAGivenFileAndFailsOnProblems) {

@@ -1,0 +1,83 @@
+#include "game/ui/InputPanel.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "game/race/GameController.h"
+
+namespace game {
+
+float InputPanel::XInput = 0.0f;
+
+engine::Event<bool>& InputPanel::onGettingInputChange() {
+    static engine::Event<bool> event;
+    static const bool hooked = [] {
+        engine::Engine::AddTeardownHook([] {
+            event.Clear();
+            XInput = 0.0f;
+        });
+        return true;
+    }();
+    (void)hooked;
+    return event;
+}
+
+float InputPanel::HalfRange(float screenWidth) {
+    return std::min(MAX_HALF_RANGE_PIXELS, screenWidth * maxScreenPartForX * 0.5f);
+}
+
+namespace {
+
+glm::vec2 ScreenSize() {
+    if (auto* screen = engine::Engine::Get().services().Get<engine::IScreen>())
+        return {static_cast<float>(screen->width()), static_cast<float>(screen->height())};
+    return {0.0f, 0.0f};
+}
+
+}  // namespace
+
+void InputPanel::OnEnable() {
+    const glm::vec2 size = ScreenSize();
+    inputField = engine::PixelRect{0.0f, 0.0f, size.x, size.y * 0.75f};
+    onGettingInputChange().AddUnique(this, &InputPanel::OnChangeGettingInput);
+}
+
+void InputPanel::OnDisable() {
+    onGettingInputChange().Remove(this, &InputPanel::OnChangeGettingInput);
+}
+
+bool InputPanel::QuitPanelOpen() {
+    return false;
+}
+
+void InputPanel::Update() {
+    if (QuitPanelOpen()) return;
+    const glm::vec2 size = ScreenSize();
+    const float halfRange = HalfRange(size.x);
+    bool gotInput = false;
+    if (engine::Input::touchCount() > 0) {
+        const engine::Touch touch = engine::Input::GetTouch(0);
+        const glm::vec2 p = touch.position + touch.deltaPosition;
+        const bool inField = p.x >= inputField.x && p.x <= inputField.x + inputField.width &&
+                             p.y >= inputField.y && p.y <= inputField.y + inputField.height;
+        // A finger that is lifting this frame no longer steers.
+        const bool down =
+            touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled;
+        if (inField && down && halfRange > 0.0f) {
+            XInput = std::clamp((engine::Input::mousePosition().x - size.x * 0.5f) / halfRange, -1.0f, 1.0f);
+            gotInput = true;
+        } else if (down) {
+            XInput = 0.0f;
+        }
+    }
+    if (gotInput != lastFrameGotInput) onGettingInputChange().Invoke(gotInput);
+    lastFrameGotInput = gotInput;
+}
+
+void InputPanel::OnChangeGettingInput(bool gettingInput) {
+    if (animationPanel) animationPanel->SetActive(!gettingInput);
+}
+
+}  // namespace game
