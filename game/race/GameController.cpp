@@ -386,9 +386,7 @@ void GameController::OnGameStateChanged(GameState state) {
         data && profile->zombiesCounter() >= data->bonusSettings.zombiesCountToBonusLevel;
     if (!firstPlace && !counterFull) return;
     profile->SetCurrentTrack(profile->currentTrack() + 1);
-    profile->ReportTrackScore(profile->currentTrack(), [](bool success) {
-        engine::log::Infof("ReportScore trackNum success={}", success ? "True" : "False");
-    });
+    profile->ReportTrackScore(profile->currentTrack());
 }
 
 }  // namespace game

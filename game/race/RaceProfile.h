@@ -3,7 +3,6 @@
 // and track generation go through it, so that a race can be set up from the live profile in the
 // game and from a small hand-made profile in tests and benchmarks.
 
-#include <functional>
 #include <optional>
 
 #include "game/data/DesignRecords.h"
@@ -27,11 +26,9 @@ public:
     // The car's paint: the player's last choice, else its default colour, else the first colour.
     virtual std::optional<Rgba> GetLastSelectedCorColorForCar(int carId) const = 0;
 
-    // Reports the new track number to the game services' track leaderboard; `done` gets the
-    // success flag (false when there is no leaderboard).
-    virtual void ReportTrackScore(int /*trackNum*/, std::function<void(bool)> done) {
-        if (done) done(false);
-    }
+    // Reports the new track number to the game services' track leaderboard (which logs
+    // "ReportScore trackNum success={0}" when the report completes).
+    virtual void ReportTrackScore(int trackNum) = 0;
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "engine/platform/MemoryPrefsStore.h"
 #include "game/app/DependencyInjector.h"
 #include "game/content/Content.h"
+#include "game/content/Layers.h"
 #include "game/content/RaceTemplates.h"
 #include "game/data/DB.h"
 #include "game/race/GameController.h"
@@ -49,10 +50,7 @@ public:
     std::optional<game::Rgba> GetLastSelectedCorColorForCar(int) const override {
         return game::Rgba{1, 0, 0, 1};
     }
-    void ReportTrackScore(int trackNum, std::function<void(bool)> done) override {
-        reportedScores.push_back(trackNum);
-        if (done) done(true);
-    }
+    void ReportTrackScore(int trackNum) override { reportedScores.push_back(trackNum); }
 };
 
 // Stands in for the car components of a car template: moves at a set speed while racing.
@@ -115,6 +113,7 @@ class RaceFixture : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        game::layers::InstallLayers();  // the game's project settings, as main installs them
         E().services().Set<engine::IPrefsStore>(std::make_unique<engine::MemoryPrefsStore>());
         E().services().Set<engine::IScreen>(std::make_unique<engine::FakeScreen>(540, 960));
         game::RegisterGameContent();
