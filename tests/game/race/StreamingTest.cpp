@@ -1,0 +1,228 @@
+// Road and pattern streaming around a moving car, at normal and low frame rates, and the world
+// shift.
+
+#include <set>
+
+#include "engine/core/Time.h"
+#include "game/race/ObstaclePattern.h"
+#include "game/race/RoadHolder.h"
+#include "tests/game/race/RaceFixture.h"
+
+namespace race_test {
+namespace {
+
+using game::GameState;
+
+class StreamingTest : public RaceFixture {
+protected:
+    struct Drive {
+        std::set<int> spawned;   // placement indices seen alive
+        std::vector<int> order;  // in the order they first appeared
+        std::size_t maxPatterns = 0;
+        std::size_t roadsMin = 1000, roadsMax = 0;  // after the road has settled
+        bool gapInRoad = false, roadMissingUnderCar = false, outOfOrder = false;
+    };
+
+    // Moves the car at `speed` m/s with `fps` frames per second until it is `beyond` metres past
+    // the finish, checking the window every frame.
+    Drive DriveToFinish(float speed, double fps, float beyond = 150.0f, float settleZ = 400.0f) {
+        Drive d;
+        controller->SetState(GameState::Racing);
+        engine::Transform* car = controller->carInstance()->transform();
+        const double dt = 1.0 / fps;
+        for (int frame = 0; frame < 100000; ++frame) {
+            car->Translate({0.0f, 0.0f, speed * static_cast<float>(dt)}, engine::Space::World);
+            Frame(dt);
+            const float z = car->position().z;
+            const auto& patterns = controller->patternInstances();
+            int last = -1;
+            for (const auto& p : patterns) {
+                if (!p) continue;
+                if (p->patterntIndexInTrack <= last) d.outOfOrder = true;
+                last = p->patterntIndexInTrack;
+                if (d.spawned.insert(p->patterntIndexInTrack).second)
+                    d.order.push_back(p->patterntIndexInTrack);
+            }
+            d.maxPatterns = std::max(d.maxPatterns, patterns.size());
+            const auto& roads = controller->roadsInstances();
+            for (std::size_t i = 1; i < roads.size(); ++i)
+                if (glm::distance(roads[i - 1]->endPointMarker->position(),
+                                  roads[i]->startPointMarker->position()) > 0.01f)
+                    d.gapInRoad = true;
+            if (roads.front()->startPointMarker->position().z > z ||
+                roads.back()->endPointMarker->position().z < z)
+                d.roadMissingUnderCar = true;
+            if (z - controller->worldShift() > settleZ) {
+                d.roadsMin = std::min(d.roadsMin, roads.size());
+                d.roadsMax = std::max(d.roadsMax, roads.size());
+            }
+            if (z > controller->TotalTrackFinishZPos() + beyond) break;
+        }
+        return d;
+    }
+};
+
+TEST_F(StreamingTest, AFullTrackStreamsInOrderAroundACarAtTopSpeed) {
+    for (double fps : {60.0, 15.0}) {
+        SCOPED_TRACE(fps);
+        E().services().Get<engine::IPrefsStore>()->DeleteAll();
+        StartRace();
+        const auto& track = controller->currentTrackGenerationData().generatedTrack;
+        const Drive d = DriveToFinish(70.0f, fps);  // about 250 km/h
+        // Every placement once, strictly in track order, the finish last.
+        ASSERT_EQ(d.order.size(), track.size());
+        for (std::size_t i = 0; i < d.order.size(); ++i) EXPECT_EQ(d.order[i], static_cast<int>(i));
+        EXPECT_FALSE(d.outOfOrder);
+        EXPECT_LE(d.maxPatterns, 5u);
+        // The road: contiguous, under the car, a settled pool of 300 m behind to 350 m ahead.
+        EXPECT_FALSE(d.gapInRoad);
+        EXPECT_FALSE(d.roadMissingUnderCar);
+        EXPECT_EQ(d.roadsMin, d.roadsMax);
+        EXPECT_GE(d.roadsMin, 13u);  // 650 m of 50 m segments
+        EXPECT_LE(d.roadsMax, 15u);
+        // The bots were all spawned on the way.
+        EXPECT_TRUE(controller->botsToSpawn().empty());
+        EXPECT_EQ(controller->carBotInstances().size(),
+                  static_cast<std::size_t>(controller->currentTrackGenerationData().botsCount));
+        engine::Engine::Get().Destroy(controller->gameObject());
+        Frame();
+    }
+}
+
+TEST_F(StreamingTest, NothingStreamsOutsideTheRace) {
+    StartRace();
+    engine::Transform* car = controller->carInstance()->transform();
+    car->SetPosition({0.0f, 0.0f, 1000.0f});
+    Frames(20);  // Prestart
+    EXPECT_EQ(controller->roadsInstances().size(), 1u);
+    EXPECT_EQ(controller->patternInstances().size(), 1u);
+    controller->OnPlayerFinished();
+    Frames(20);
+    EXPECT_EQ(controller->roadsInstances().size(), 1u);
+    EXPECT_EQ(controller->patternInstances().size(), 1u);
+}
+
+TEST_F(StreamingTest, ARoadSegmentExactly300MetresBehindStays) {
+    StartRace();
+    controller->SetState(GameState::Racing);
+    engine::Transform* car = controller->carInstance()->transform();
+    // Grow the road ahead first, with the car at the start.
+    Frames(60);
+    ASSERT_GT(controller->roadsInstances().size(), 5u);
+    engine::Transform* firstEnd = controller->roadsInstances().front()->endPointMarker.Get();
+    car->SetPosition({0.0f, 0.0f, firstEnd->position().z + 300.0f});
+    auto* first = controller->roadsInstances().front().Get();
+    Frames(6);
+    EXPECT_EQ(controller->roadsInstances().front().Get(), first) << "recycled at exactly 300 m";
+    car->SetPosition({0.0f, 0.0f, firstEnd->position().z + 300.5f});
+    Frames(6);
+    EXPECT_NE(controller->roadsInstances().front().Get(), first);
+    // Moved ahead of the car, not destroyed.
+    const auto& roads = controller->roadsInstances();
+    EXPECT_NE(std::find(roads.begin(), roads.end(), engine::Ref<game::RoadHolder>(first)), roads.end());
+    EXPECT_GT(first->startPointMarker->position().z, car->position().z);
+}
+
+TEST_F(StreamingTest, ResizablePatternCountsFollowItsLength) {
+    struct Case {
+        float length;
+        int zombiesMin, zombiesMax, coinsMin, coinsMax;
+    };
+    const Case cases[] = {{95.0f, 4, 9, 2, 4}, {30.0f, 1, 3, 0, 1}, {40.0f, 2, 4, 1, 2}};
+    for (const auto& c : cases) {
+        engine::SceneObject* o =
+            engine::Resources::Instantiate(engine::Resources::Load("Obstacles/Patterns/PatternEmpty"));
+        auto* p = o->GetComponent<game::ObstaclePattern>();
+        ASSERT_TRUE(p && p->resizable);
+        p->SetPatternInstanceData(3, {-1, 500.0f, 500.0f + c.length});
+        EXPECT_FLOAT_EQ(p->GetLength(), c.length);
+        EXPECT_FLOAT_EQ(p->startMarker->position().z, 500.0f);
+        EXPECT_EQ(p->zombiesCountMin, c.zombiesMin);
+        EXPECT_EQ(p->zombiesCountMax, c.zombiesMax);
+        EXPECT_EQ(p->coinsCountMin, c.coinsMin);
+        EXPECT_EQ(p->coinsCountMax, c.coinsMax);
+        // Spawned one per frame, as children inside the pattern's stretch and the road's width.
+        p->SpawnAdditionalObjects();
+        Frames(c.zombiesMax + c.coinsMax + 2);
+        EXPECT_TRUE(p->spawningFinished());
+        EXPECT_GE(p->spawnedObjects(), c.zombiesMin + c.coinsMin);
+        EXPECT_LT(p->spawnedObjects(), c.zombiesMax + c.coinsMax - 1);
+        for (engine::Transform* child : p->transform()->children()) {
+            if (!child->gameObject()->CompareTag("Coin") && !child->gameObject()->CompareTag("Zombie"))
+                continue;
+            EXPECT_GE(child->position().z, 500.0f);
+            EXPECT_LE(child->position().z, 500.0f + c.length);
+            EXPECT_LE(std::abs(child->position().x), 12.0f);
+        }
+        E().Destroy(o);
+        Frame();
+    }
+}
+
+TEST_F(StreamingTest, EqualCountBoundsSpawnExactlyThatMany) {
+    engine::SceneObject* o =
+        engine::Resources::Instantiate(engine::Resources::Load("Obstacles/Patterns/Pattern000"));
+    auto* p = o->GetComponent<game::ObstaclePattern>();
+    p->coinsCountMin = p->coinsCountMax = 3;
+    p->zombiesCountMin = p->zombiesCountMax = 0;
+    p->SetPatternInstanceData(0, {0, 100.0f, 180.0f});
+    p->SpawnAdditionalObjects();
+    EXPECT_EQ(p->spawnedObjects(), 1) << "the first at once";
+    Frame();
+    EXPECT_EQ(p->spawnedObjects(), 2) << "then one object per frame";
+    Frames(5);
+    EXPECT_EQ(p->spawnedObjects(), 3);
+}
+
+TEST_F(StreamingTest, TheWorldShiftKeepsTheRaceWhereItWas) {
+    LoadDesign(TestDesign(
+        R"({"patternTypesOrders":[{"typesOrder":[1,2]}],"patternTypesSequents":[{"typeSequentCounts":[1,0]}],
+        "trackLengths":[10600],"botsSettingsByTrackLength":["easyBots"],"firstObstaclePatternDistance":80,"maxSamePatternUse":500})"));
+    StartRace();
+    controller->SetState(GameState::Racing);
+    engine::Transform* car = controller->carInstance()->transform();
+    const float finish = controller->TotalTrackFinishZPos();
+    // Race up to just before the shift, then across it.
+    const Drive before = [&] {
+        Drive d;
+        while (car->position().z < 9990.0f) {
+            car->Translate({0.0f, 0.0f, 70.0f / 60.0f}, engine::Space::World);
+            Frame();
+        }
+        return d;
+    }();
+    (void)before;
+    auto relative = [&] {
+        std::vector<float> out;
+        for (const auto& p : controller->patternInstances())
+            out.push_back(p->startMarker->position().z - car->position().z);
+        for (const auto& r : controller->roadsInstances())
+            out.push_back(r->startPointMarker->position().z - car->position().z);
+        return out;
+    };
+    while (controller->worldShift() == 0.0f) {
+        const auto rel = relative();
+        car->Translate({0.0f, 0.0f, 70.0f / 60.0f}, engine::Space::World);
+        Frame();
+        if (controller->worldShift() != 0.0f) {
+            // The frame of the shift: the same picture around the car, 10 km further back.
+            EXPECT_LT(car->position().z, 100.0f);
+            const auto after = relative();
+            ASSERT_EQ(after.size(), rel.size());
+            for (std::size_t i = 0; i < rel.size(); ++i) EXPECT_NEAR(after[i], rel[i] - 70.0f / 60.0f, 0.05f);
+        }
+    }
+    EXPECT_FLOAT_EQ(controller->TotalTrackFinishZPos(), finish - 10000.0f);
+    // The rest of the track still comes in order and at its place, and the race can be finished.
+    const Drive d = DriveToFinish(70.0f, 60.0);
+    EXPECT_FALSE(d.outOfOrder);
+    EXPECT_FALSE(d.gapInRoad);
+    const auto& track = controller->currentTrackGenerationData().generatedTrack;
+    EXPECT_TRUE(d.spawned.count(static_cast<int>(track.size()) - 1));
+    for (const auto& p : controller->patternInstances())
+        EXPECT_NEAR(p->startMarker->position().z + 10000.0f,
+                    track[static_cast<std::size_t>(p->patterntIndexInTrack)].startPositionZ, 0.05f);
+}
+
+}  // namespace
+}  // namespace race_test
