@@ -25,7 +25,8 @@
 // "<user data folder>-cloud" beside it. --cloud-sign-in-fails makes every sign-in fail, to play offline.
 //
 // Headless runs the frame loop with a fixed frame time of 1/60 s, no window and no renderer, and
-// exits after N frames (600 by default) printing how many frames ran.
+// exits after N frames (600 by default) printing how many frames ran, the active scene and the
+// application state reached. The start-up sequence (sign-in, profile choice) takes about 4 s of it.
 
 #include <charconv>
 #include <chrono>
@@ -50,6 +51,8 @@
 #include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "game/app/States.h"
+#include "game/app/TypeName.h"
 #include "game/content/Content.h"
 #include "game/content/Layers.h"
 #include "game/content/RenderGallery.h"
@@ -214,9 +217,13 @@ int RunHeadless(const Options& opt) {
         manual->Advance(FRAME_TIME);
         engine.RunFrame();
     }
+    // The state is read before the quit hooks run: what the run reached, not what quitting left.
+    const game::BaseState* state = game::States::current();
+    const std::string stateName = state ? game::ClassNameOf(typeid(*state)) : "none";
     engine.RunApplicationQuit();
     FinishGameServices(engine);
-    std::printf("headless: ran %d frames, scene '%s'\n", ran, engine.scenes().activeSceneName().c_str());
+    std::printf("headless: ran %d frames, scene '%s', state %s\n", ran,
+                engine.scenes().activeSceneName().c_str(), stateName.c_str());
     return 0;
 }
 

@@ -10,15 +10,14 @@
 #include "game/app/ShopState.h"
 #include "game/app/StartState.h"
 #include "game/app/States.h"
-#include "game/app/StatesStarter.h"
-#include "game/app/TimeHelper.h"
 #include "game/app/WaitGOState.h"
 #include "game/content/LoadingScreen.h"
+#include "game/content/StartScene.h"
 
 namespace game {
 namespace {
 
-constexpr const char* STATES_TEMPLATE = "States";
+constexpr const char* STATES_TEMPLATE = "States";  // also named by the start scene
 
 template <class T>
 T* AddStateObject(engine::Engine& e, const char* name, engine::SceneObject* parent) {
@@ -55,19 +54,8 @@ void RegisterAppTemplates() {
 }
 
 void RegisterAppScenes() {
-    // The start scene: the scheduler (kept across loads) and the machine's starter. The game
-    // manager and the other scene managers join it with their own parts.
-    engine::SceneManager::RegisterScene("Start", [](engine::Scene&) {
-        engine::Engine& e = engine::Engine::Get();
-        e.CreateObject("TimeHelper")->AddComponent<TimeHelper>();
-        engine::Resources::Instantiate(engine::Resources::Load("Services/AdsManager"));
-        auto* starter = e.CreateObject("StatesStarter")->AddComponent<StatesStarter>();
-        starter->m_statesPrefab = engine::Resources::Load(STATES_TEMPLATE);
-        starter->m_startStateType = "StartState";
-    });
-    // Filled by the garage-and-race, car shop and scene reloader parts.
-    engine::SceneManager::RegisterScene("Main",
-                                        [](engine::Scene&) { engine::Engine::Get().CreateObject("Main"); });
+    RegisterStartScenes();
+    // Filled by the car shop and scene reloader parts.
     engine::SceneManager::RegisterScene(
         "CarShop", [](engine::Scene&) { engine::Engine::Get().CreateObject("CarShop"); });
     engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});

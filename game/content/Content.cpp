@@ -2,6 +2,7 @@
 
 #include "game/content/AdsTemplates.h"
 #include "game/content/AppTemplates.h"
+#include "game/content/PanelTemplates.h"
 #include "game/content/RaceTemplates.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void RegisterGameContent() {
     RegisterAppTemplates();
     RegisterAdsTemplates();
     RegisterRaceTemplates();
+    RegisterPanelTemplates();
     RegisterAppScenes();
 }
 

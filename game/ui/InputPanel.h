@@ -11,10 +11,11 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/platform/PlatformServices.h"
+#include "game/ui/BaseGUIPanel.h"
 
 namespace game {
 
-class InputPanel : public engine::Component {
+class InputPanel : public BaseGUIPanel {
 public:
     // At most this part of the screen width is the steering range, centred.
     static constexpr float maxScreenPartForX = 0.7f;
