@@ -29,8 +29,7 @@ engine::Task StartState::GlobalInitialization() {
     co_await engine::NextFrame();
     if (auto* app = engine::Engine::Get().services().Get<engine::IApplication>()) app->SetKeepScreenOn(true);
     co_await engine::WaitSeconds(MANAGERS_WAIT);
-    if (IUserSavedDataProvider* starting = UserSaveDataManager::GetUserSaveDataProvider())
-        starting->Initialize();
+    UserSaveDataManager::Initialize();
     co_await engine::WaitSeconds(PROVIDER_WAIT);
     IUserSavedDataProvider* provider = UserSaveDataManager::GetUserSaveDataProvider();
     if (!provider) co_return;

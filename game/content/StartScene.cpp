@@ -8,6 +8,7 @@
 #include "game/app/GDManager.h"
 #include "game/app/StatesStarter.h"
 #include "game/app/TimeHelper.h"
+#include "game/profile/GPGSManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/MainSceneCanvas.h"
 #include "game/ui/StartCanvas.h"
@@ -41,6 +42,7 @@ void BuildStartScene(engine::Scene&) {
     engine::Resources::Instantiate(engine::Resources::Load("Services/AdsManager"));
     AddManager<GDManager>(e, "GDManager");
     AddManager<GUIManager>(e, "GUIManager");
+    AddManager<GPGSManager>(e, "GPGSManager");
     // Under the loading screen: the backdrop of the start-up sequence's panels.
     StartCanvas* canvas = AddMainCanvas<StartCanvas>("StartCanvas", 0);
     engine::ui::Image* back = engine::ui::CreateImage(canvas->transform(), "Background", nullptr,

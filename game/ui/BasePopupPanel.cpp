@@ -24,6 +24,9 @@ template <class AddButtons>
 void BasePopupPanel::Open(const Texts& texts, AddButtons&& addButtons, Action backCallback,
                           bool acceptsBack) {
     DI::DependencyInjector::MakeDependenciesInjected(this);
+    // On before the texts are set: a text component wakes up (and shows its key) when its object is
+    // first switched on, which would replace a ready text set while the popup was still off.
+    gameObject()->SetActive(true);
     SetTexts(texts);
     ClearButtons();
     addButtons();
@@ -60,7 +63,6 @@ void BasePopupPanel::ClearButtons() {
 void BasePopupPanel::Present(Action backCallback, bool acceptsBack) {
     // The button templates are builders, not live objects, so there is nothing to switch off here.
     transform()->SetAsLastSibling();
-    gameObject()->SetActive(true);
     onGlobalEcapeButtonClickCallback = std::move(backCallback);
     canReceiveGlobalBackButtonClick = acceptsBack;
 }
