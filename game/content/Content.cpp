@@ -2,7 +2,9 @@
 
 #include "game/content/AdsTemplates.h"
 #include "game/content/AppTemplates.h"
+#include "game/content/CarTemplates.h"
 #include "game/content/PanelTemplates.h"
+#include "game/content/RaceBehaviours.h"
 #include "game/content/RaceTemplates.h"
 
 namespace game {
@@ -15,6 +17,9 @@ void RegisterGameContent() {
     RegisterAdsTemplates();
     RegisterRaceTemplates();
     RegisterPanelTemplates();
+    RegisterCarTemplates();
+    RegisterEffectTemplates();
+    InstallRaceBehaviours();
     RegisterAppScenes();
 }
 

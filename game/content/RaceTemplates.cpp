@@ -13,7 +13,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "game/content/RaceArt.h"
+#include "game/content/RaceBehaviours.h"
 #include "game/content/RaceVisuals.h"
+#include "game/race/Coin.h"
 #include "game/race/GameController.h"
 #include "game/race/ObstaclePattern.h"
 #include "game/race/PatternLibrary.h"
@@ -96,6 +98,7 @@ SceneObject* BuildCoin(engine::Engine& e) {
     pivot->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
     Model(e, "Model", pivot, a.coin, a.coinMat);
     pivot->AddComponent<Spinner>()->degreesPerSecond = 240.0f;
+    root->AddComponent<Coin>();
     return root;
 }
 
@@ -123,6 +126,7 @@ SceneObject* BuildZombie(engine::Engine& e) {
         Model(e, "LeftLeg", root, a.zombieLeg, a.zombieTrousersMat, {-0.14f, 0.9f, 0.0f})->transform();
     walk->rightLeg =
         Model(e, "RightLeg", root, a.zombieLeg, a.zombieTrousersMat, {0.14f, 0.9f, 0.0f})->transform();
+    MakeZombieHittable(*root);
     return root;
 }
 

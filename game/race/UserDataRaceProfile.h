@@ -21,6 +21,8 @@ public:
     bool IsCarUnlocked(int carId) const override;
     std::optional<Rgba> GetLastSelectedCorColorForCar(int carId) const override;
     void ReportTrackScore(int trackNum) override;
+    // The live profile behind this view (the car reads the upgrades and settings from it).
+    UserDataController& controller() const { return m_profile; }
 
 private:
     UserDataController& m_profile;
