@@ -13,7 +13,8 @@
 // --frames N closes it after N frames; --screenshot FILE writes frame N (30 by default) as a PNG,
 // with a fixed frame time of 1/60 s so the picture is repeatable (SDL_VIDEODRIVER=offscreen works
 // without a display). --safe-area simulates a phone notch. --scene opens another registered scene
-// ("render-gallery" shows the renderer, "ui-gallery" the UI toolkit).
+// ("render-gallery" shows the renderer, "ui-gallery" the UI toolkit, "panels-popup", "panels-quit"
+// and the other "panels-" scenes of game/content/PanelGallery.h the framework's panels).
 //
 // Rewarded videos are the game's own house ads on desktop. --ads ready (the default) plays them,
 // --ads none never has one ready, --ads fail has one ready that always fails to play.
@@ -55,6 +56,7 @@
 #include "game/app/TypeName.h"
 #include "game/content/Content.h"
 #include "game/content/Layers.h"
+#include "game/content/PanelGallery.h"
 #include "game/content/RenderGallery.h"
 #include "game/content/UiGallery.h"
 #include "game/data/DataCheck.h"
@@ -130,6 +132,7 @@ void RegisterScenes() {
     game::RegisterGameContent();
     game::RegisterRenderGalleryScene();
     game::RegisterUiGalleryScene();
+    game::RegisterPanelGalleryScenes();
 }
 
 bool ParseSize(std::string_view text, int& w, int& h) {

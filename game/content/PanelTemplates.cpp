@@ -23,10 +23,10 @@ namespace gu = game::ui;
 namespace theme = game::ui::theme;
 
 // Sizes in canvas units of the 1080 x 1920 reference canvas.
-constexpr glm::vec2 WINDOW_SIZE{1000.0f, 840.0f};
+constexpr glm::vec2 WINDOW_SIZE{1000.0f, 720.0f};
 constexpr float WINDOW_INSET = 24.0f;
 constexpr float HEADER_HEIGHT = 150.0f;
-constexpr glm::vec2 BUTTON_SIZE{300.0f, 140.0f};
+constexpr glm::vec2 BUTTON_SIZE{400.0f, 140.0f};  // the popup narrows them for three
 constexpr float BUTTON_SPACING = 30.0f;
 
 eu::RectTransform* Place(engine::Component* c, glm::vec2 anchor, glm::vec2 pos) {
@@ -85,7 +85,7 @@ Window BuildWindow(engine::SceneObject* root) {
     const float messageTop = WINDOW_INSET + HEADER_HEIGHT + 30.0f;
     const float buttonsHeight = BUTTON_SIZE.y + 20.0f;
     const float messageHeight = WINDOW_SIZE.y - messageTop - buttonsHeight - 2.0f * WINDOW_INSET - 20.0f;
-    w.message = eu::CreateText(t, "MessageText", "", static_cast<int>(theme::FONT_BODY), theme::TEXT,
+    w.message = eu::CreateText(t, "MessageText", "", static_cast<int>(theme::FONT_BODY) + 6, theme::TEXT,
                                {innerWidth - 60.0f, messageHeight}, eu::TextAnchor::MiddleCenter, false);
     w.message->bestFit = true;
     w.message->minFontSize = 24;

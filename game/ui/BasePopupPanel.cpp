@@ -1,8 +1,12 @@
 #include "game/ui/BasePopupPanel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
 #include "game/app/GDManager.h"
 #include "game/locale/ExtensionsCommon.h"
@@ -30,6 +34,7 @@ void BasePopupPanel::Open(const Texts& texts, AddButtons&& addButtons, Action ba
     SetTexts(texts);
     ClearButtons();
     addButtons();
+    ShareButtonRow();
     Present(std::move(backCallback), acceptsBack);
 }
 
@@ -58,6 +63,26 @@ void BasePopupPanel::ClearButtons() {
         (*it)->gameObject()->SetActive(false);
         e.Destroy((*it)->gameObject());
     }
+}
+
+void BasePopupPanel::ShareButtonRow() {
+    engine::ui::RectTransform* row =
+        buttonsParent ? engine::ui::GetRect(buttonsParent->gameObject()) : nullptr;
+    if (!row) return;
+    std::vector<engine::ui::RectTransform*> buttons;
+    for (engine::Transform* child : buttonsParent->children())
+        if (child->gameObject()->activeSelf())
+            if (auto* rt = engine::ui::GetRect(child->gameObject())) buttons.push_back(rt);
+    if (buttons.empty()) return;
+    const auto* layout = row->gameObject()->GetComponent<engine::ui::HorizontalLayoutGroup>();
+    const float spacing = layout ? layout->spacing : 0.0f;
+    const float room = row->size().x - (layout ? static_cast<float>(layout->padding.horizontal()) : 0.0f);
+    const float each =
+        (room - spacing * static_cast<float>(buttons.size() - 1)) / static_cast<float>(buttons.size());
+    // Each copy starts at its template's width; a crowded row narrows them all alike.
+    for (engine::ui::RectTransform* rt : buttons)
+        if (rt->size().x > each)
+            rt->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, std::max(each, 0.0f));
 }
 
 void BasePopupPanel::Present(Action backCallback, bool acceptsBack) {

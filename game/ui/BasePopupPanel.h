@@ -90,6 +90,8 @@ private:
     void Open(const Texts& texts, AddButtons&& addButtons, Action backCallback, bool acceptsBack);
     void SetTexts(const Texts& texts);
     void ClearButtons();
+    // Narrows the new buttons when the row cannot hold them at their template width.
+    void ShareButtonRow();
     void Present(Action backCallback, bool acceptsBack);
 
     GUIManager* m_guiManager = nullptr;
