@@ -10,6 +10,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Selectable.h"
+#include "game/app/AnalyticsHelper.h"
 #include "game/app/ShopState.h"
 #include "game/app/StartState.h"
 #include "game/locale/LocalizationManager.h"
@@ -85,6 +86,9 @@ TEST_F(StartUpTest, BootsThroughTheWholeSequenceOnAFreshAndOnASavedProfile) {
                                    "StartState_onInitializationFinished", "OnLoadSavedDataFromCloud",
                                    "ENTER: MainState", "Loading garage scene is done!"}));
         EXPECT_EQ(CountLogs("InitIfNeed #2"), 1);
+        EXPECT_TRUE(game::AnalyticsHelper::initialized());
+        EXPECT_EQ(game::AnalyticsHelper::gdManager(), Gd());
+        EXPECT_NE(game::AnalyticsHelper::settingsManager(), nullptr);
         EXPECT_TRUE(app->keepScreenOn);
         EXPECT_EQ(app->frameRate, 60);
         EXPECT_EQ(Gd()->lastTargetFrameRate, 60);
