@@ -6,6 +6,7 @@
 #include "game/content/PanelTemplates.h"
 #include "game/content/RaceBehaviours.h"
 #include "game/content/RaceTemplates.h"
+#include "game/content/SettingsPanelTemplate.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void RegisterGameContent() {
     RegisterCarTemplates();
     RegisterEffectTemplates();
     InstallRaceBehaviours();
+    RegisterSettingsPanelTemplate();
     RegisterAppScenes();
 }
 
