@@ -2,6 +2,8 @@
 //
 //   zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] [--assets DIR]
 //          [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE] [--ads ready|none|fail]
+//   zracer [--headless] --autopilot [--races N] ...   plays N races (1 by default) with the
+//                                   autopilot finger, one JSON line per race
 //   zracer --check-data [FILE]      validates a design file (the shipped one by default)
 //
 // The profile (a SQLite preference store) and the log file zracer.log live in the user data
@@ -60,6 +62,7 @@
 #include "game/content/RenderGallery.h"
 #include "game/content/UiGallery.h"
 #include "game/data/DataCheck.h"
+#include "game/race/Autopilot.h"
 #include "game/services/SimpleGDPR.h"
 
 namespace {
@@ -82,6 +85,8 @@ struct Options {
     std::string consentHost;  // empty: the build's
     std::string cloudDir;     // empty: a folder beside the user data
     bool cloudSignInFails = false;
+    bool autopilot = false;
+    int races = 1;
 };
 
 template <class T>
@@ -96,7 +101,7 @@ int Usage(const char* problem) {
                  "usage: zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] "
                  "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n"
                  "              [--ads ready|none|fail] [--consent-host URL] [--cloud-dir DIR] "
-                 "[--cloud-sign-in-fails]\n"
+                 "[--cloud-sign-in-fails] [--autopilot [--races N]]\n"
                  "       zracer --check-data [FILE]\n");
     return 2;
 }
@@ -133,6 +138,19 @@ void RegisterScenes() {
     game::RegisterRenderGalleryScene();
     game::RegisterUiGalleryScene();
     game::RegisterPanelGalleryScenes();
+}
+
+// The autopilot finger: it lives through scene loads and prints one JSON line per race.
+void InstallAutopilot(engine::Engine& engine, const Options& opt) {
+    if (!opt.autopilot) return;
+    engine::SceneObject* o = engine.CreateObject("Autopilot");
+    engine.DontDestroyOnLoad(o);
+    auto* pilot = o->AddComponent<game::Autopilot>();
+    pilot->races = opt.races;
+    pilot->onRaceResult = [](const game::AutopilotRaceResult& r) {
+        std::printf("%s\n", r.ToJson().c_str());
+        std::fflush(stdout);
+    };
 }
 
 bool ParseSize(std::string_view text, int& w, int& h) {
@@ -174,6 +192,7 @@ int RunWindowed(const Options& opt) {
     InstallPlatform(engine, opt, true);
     RegisterScenes();
     engine.scenes().LoadScene(opt.scene);
+    InstallAutopilot(engine, opt);
 
     auto* app = engine.services().Get<engine::IApplication>();
     const int frames = opt.frames >= 0 ? opt.frames : (capture ? 30 : -1);
@@ -213,7 +232,9 @@ int RunHeadless(const Options& opt) {
     InstallPlatform(engine, opt, false);
     RegisterScenes();
     engine.scenes().LoadScene(opt.scene);
-    const int frames = opt.frames < 0 ? 600 : opt.frames;
+    InstallAutopilot(engine, opt);
+    // The autopilot quits after its last race; the frame limit only guards against a stuck race.
+    const int frames = opt.frames >= 0 ? opt.frames : opt.autopilot ? (opt.races + 1) * 60 * 60 * 10 : 600;
     constexpr double FRAME_TIME = 1.0 / 60.0;
     int ran = 0;
     for (; ran < frames && !engine.quitRequested(); ++ran) {
@@ -225,8 +246,9 @@ int RunHeadless(const Options& opt) {
     const std::string stateName = state ? game::ClassNameOf(typeid(*state)) : "none";
     engine.RunApplicationQuit();
     FinishGameServices(engine);
-    std::printf("headless: ran %d frames, scene '%s', state %s\n", ran,
-                engine.scenes().activeSceneName().c_str(), stateName.c_str());
+    if (!opt.autopilot)
+        std::printf("headless: ran %d frames, scene '%s', state %s\n", ran,
+                    engine.scenes().activeSceneName().c_str(), stateName.c_str());
     return 0;
 }
 
@@ -245,6 +267,11 @@ int main(int argc, char** argv) {
         std::string_view v;
         if (a == "--headless") {
             opt.headless = true;
+        } else if (a == "--autopilot") {
+            opt.autopilot = true;
+        } else if (a == "--races") {
+            if (!value(v) || !ParseNumber(v, opt.races) || opt.races < 1)
+                return Usage("--races needs a count of 1 or more");
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, opt.frames) || opt.frames < 0)
                 return Usage("--frames needs a count");
