@@ -19,7 +19,8 @@
 // and the other "panels-" scenes of game/content/PanelGallery.h the framework's panels).
 //
 // Rewarded videos are the game's own house ads on desktop. --ads ready (the default) plays them,
-// --ads none never has one ready, --ads fail has one ready that always fails to play.
+// --ads none never has one ready, --ads fail has one ready that always fails to play; --scene
+// house-ad plays one over a stand-in garage as soon as it is ready (after 1.5 s).
 // --consent-host URL asks the privacy-consent question of another host (scheme and host, e.g.
 // http://127.0.0.1:8080) instead of the build's.
 //

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/locale/LocalizationManager.h"
 #include "game/services/AdsManager.h"
@@ -145,7 +146,7 @@ SceneObject* BuildHouseAdOverlay(engine::Engine&) {
         Shape(r, "Lane", SpriteId::White, theme::Rgb(0xFFFFFF, 0.7f), {-400.0f + 200.0f * i, -40.0f},
               {110.0f, 12.0f});
     Car(r, "CarBack", {-250.0f, 150.0f}, 0.55f, theme::BLUE);
-    Car(r, "CarMiddle", {300.0f, 120.0f}, 0.6f, theme::YELLOW);
+    Car(r, "CarMiddle", {270.0f, 120.0f}, 0.6f, theme::YELLOW);
     SpeedLines(r, {-170.0f, -60.0f});
     Car(r, "CarFront", {70.0f, -70.0f}, 1.0f, theme::RED);
 
@@ -199,6 +200,33 @@ SceneObject* BuildHouseAdOverlay(engine::Engine&) {
     return root;
 }
 
+// The scene "house-ad": a stand-in garage behind a rewarded video that plays as soon as one is
+// ready (for looking at the overlay: zracer --scene house-ad --screenshot FILE --frames 150).
+class HouseAdPreview : public engine::Component {
+public:
+    void Update() override {
+        if (m_shown) return;
+        engine::IAdService* ads = engine::Engine::Get().services().Get<engine::IAdService>();
+        if (!ads) return;
+        if (!ads->isInitialized()) ads->Initialize(service_settings::ADS_GAME_ID, true);
+        if (!ads->IsReady(AdsManager::defaultPlacement)) return;
+        ads->Show(AdsManager::defaultPlacement);
+        m_shown = true;
+    }
+
+private:
+    bool m_shown = false;
+};
+
+void BuildHouseAdPreview(engine::Scene&) {
+    ui::Canvas* canvas = ui::CreateCanvas("PreviewCanvas");
+    ui::Image* back = ui::CreateImage(canvas->transform(), "Background", nullptr, theme::BACKGROUND_LIGHT,
+                                      {100.0f, 100.0f});
+    Inset(back->gameObject(), 0, 0, 0, 0);
+    gui::CreateButton(canvas->transform(), "Play", "HOLD TO RIDE", gui::ButtonStyle::Green, {640.0f, 170.0f});
+    canvas->gameObject()->AddComponent<HouseAdPreview>();
+}
+
 SceneObject* BuildAdsManager(engine::Engine& e) {
     SceneObject* o = e.CreateObject("AdsManager");
     o->AddComponent<AdsManager>();
@@ -212,6 +240,7 @@ SceneObject* BuildAdsManager(engine::Engine& e) {
 void RegisterAdsTemplates() {
     engine::Resources::RegisterTemplate(HouseAdOverlay::TEMPLATE_PATH, BuildHouseAdOverlay);
     engine::Resources::RegisterTemplate("Services/AdsManager", BuildAdsManager);
+    engine::SceneManager::RegisterScene("house-ad", BuildHouseAdPreview);
 }
 
 }  // namespace game
