@@ -77,7 +77,8 @@ void GUIManager::ProcessGlobalCancelButtonClick() {
 
 void GUIManager::SetMainCanvas(BaseCanvas* baseCanvas) {
     if (!baseCanvas) return;
-    m_mainCanvasGO = baseCanvas->canvas ? baseCanvas->canvas->gameObject() : nullptr;
+    // A canvas component left unset in the scene: its own object holds the panels.
+    m_mainCanvasGO = baseCanvas->canvas ? baseCanvas->canvas->gameObject() : baseCanvas->gameObject();
     m_mainCanvasScaler = baseCanvas->canvasScaler;
 }
 
