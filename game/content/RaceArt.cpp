@@ -79,8 +79,8 @@ engine::TexturePtr CheckerTexture() {
 void BuildRoad(RaceArt& a) {
     const float L = RaceArt::ROAD_SEGMENT_LENGTH;
     const float half = L * 0.5f;
-    // Asphalt: the drivable 30 m, uv repeating every 4 m.
-    a.asphalt = Mesh::Plane(30.0f, L, {7.5f, L / 4.0f});
+    // Asphalt: the drivable 30 m, its grain repeating every 2 m.
+    a.asphalt = Mesh::Plane(30.0f, L, {15.0f, L / 2.0f});
     for (auto& v : a.asphalt->vertices) v.position.z += half;
     a.asphalt->MarkChanged();
 

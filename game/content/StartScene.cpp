@@ -8,6 +8,7 @@
 #include "game/app/GDManager.h"
 #include "game/app/StatesStarter.h"
 #include "game/app/TimeHelper.h"
+#include "game/content/RaceScene.h"
 #include "game/profile/GPGSManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/MainSceneCanvas.h"
@@ -59,6 +60,7 @@ void BuildMainScene(engine::Scene&) {
     engine::Engine::ConstructionScope scope(e);
     e.CreateObject("Main");
     AddMainCanvas<MainSceneCanvas>("MainCanvas", 0);
+    BuildRaceWorld(e);
 }
 
 }  // namespace

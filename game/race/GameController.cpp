@@ -42,6 +42,25 @@ T* FindOn(engine::SceneObject* o) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
+// Stands in when the scene is opened without the game manager's profile (a designer opening the
+// race scene on its own): track 1, nothing unlocked but the first car, and nothing saved.
+class UnsavedRaceProfile final : public RaceProfile {
+public:
+    int currentTrack() const override { return m_track; }
+    void SetCurrentTrack(int track) override { m_track = track; }
+    int zombiesCounter() const override { return m_zombies; }
+    void SetZombiesCounter(int value) override { m_zombies = value; }
+    void SaveUserDataLocalAndOnCloud() override {}
+    int LastSelectedCarId() const override { return 0; }
+    bool IsCarUnlocked(int) const override { return false; }
+    std::optional<Rgba> GetLastSelectedCorColorForCar(int) const override { return std::nullopt; }
+    void ReportTrackScore(int) override {}
+
+private:
+    int m_track = 1;
+    int m_zombies = 0;
+};
+
 void SetComponentEnabled(void* component, bool enabled) {
     if (auto* c = static_cast<engine::Component*>(component)) c->SetEnabled(enabled);
 }
@@ -71,6 +90,13 @@ std::vector<IRaceBot*> GameController::carBotInstances() const {
 
 void GameController::OnEnable() {
     DI::DependencyInjector::MakeDependenciesInjected(this);
+    // Opened on its own (without the start scene), nothing has read the design file yet.
+    if (dbManager && !dbManager->initialized()) dbManager->LoadDictionariesFromResources();
+    if (!profile) {
+        engine::log::Error("GameController: no player profile; the race runs on track 1 and saves nothing");
+        m_unsavedProfile = std::make_unique<UnsavedRaceProfile>();
+        profile = m_unsavedProfile.get();
+    }
     m_rideInitComplete = false;
     InstanceSlot() = this;
     m_botColors = {{0, 0, 1, 1},
@@ -232,6 +258,17 @@ void GameController::SpawnRoadAndFirstPattern() {
             if (spawnFirstRoadMarker) holder->SetPositionToMarker(*spawnFirstRoadMarker);
             m_roadsInstances.emplace_back(holder);
         }
+    }
+    // Lay the road as far ahead as streaming keeps it, so the player looks down a whole road while
+    // waiting for the start (streaming itself only runs during the race).
+    const float spawnZ = spawnCarRoadMarker ? spawnCarRoadMarker->position().z : 0.0f;
+    for (int guard = 0; guard < 64 && !m_roadsInstances.empty(); ++guard) {
+        RoadHolder* last = m_roadsInstances.back().Get();
+        if (!last || !last->endPointMarker ||
+            last->endPointMarker->position().z >= spawnZ + DISTANCE_TO_SPAWN_ROAD_FORWARD ||
+            roadsPrefs.empty())
+            break;
+        SpawnNewRoadSegment(*last);
     }
     if (!m_track.generatedTrack.empty()) SpawnNewObstaclesPattern(0);
 }

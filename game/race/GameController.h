@@ -11,6 +11,7 @@
 // through Instance().
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,12 @@
 #include "game/data/DesignRecords.h"
 #include "game/race/GameState.h"
 #include "game/race/RaceCars.h"
+#include "game/race/RaceProfile.h"
 
 namespace game {
 
 class DB;
 class ObstaclePattern;
-class RaceProfile;
 class RoadHolder;
 
 class GameController : public engine::Component {
@@ -163,6 +164,7 @@ private:
     std::vector<engine::Ref<RoadHolder>> m_roadsInstances;
     std::vector<engine::Ref<ObstaclePattern>> m_patternInstances;
     std::vector<glm::vec4> m_botColors;
+    std::unique_ptr<RaceProfile> m_unsavedProfile;  // when the scene has no profile to use
 };
 
 }  // namespace game

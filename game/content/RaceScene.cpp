@@ -1,0 +1,66 @@
+#include "game/content/RaceScene.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/race/FollowTarget.h"
+#include "game/race/GameController.h"
+
+namespace game {
+
+namespace {
+
+glm::vec3 Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f};
+}
+
+}  // namespace
+
+void BuildRaceWorld(engine::Engine& e) {
+    // Dusk over the graveyard road: a low warm sun, a violet sky fading into haze at the horizon,
+    // and fog that swallows the road just before its far end, so segments appear out of the haze.
+    auto& settings = engine::RenderSettings::Get();
+    settings.ambientLight = Rgb(104, 100, 124);
+    settings.fog = true;
+    settings.fogColor = Rgb(206, 170, 160);
+    settings.fogStartDistance = 70.0f;
+    settings.fogEndDistance = 330.0f;
+    settings.skyTopColor = Rgb(70, 78, 140);
+
+    engine::SceneObject* sun = e.CreateObject("Sun");
+    sun->transform()->SetEulerAngles({38.0f, -35.0f, 0.0f});
+    auto* light = sun->AddComponent<engine::Light>();
+    light->color = Rgb(255, 214, 170);
+    light->intensity = 1.05f;
+    light->shadowStrength = 0.5f;
+
+    engine::SceneObject* root = e.CreateObject("GameController");
+    engine::SceneObject* spawn = e.CreateObject("SpawnCarRoadMarker", root->transform());
+    engine::SceneObject* firstRoad = e.CreateObject("SpawnFirstRoadMarker", root->transform());
+    firstRoad->transform()->SetPosition({0.0f, 0.0f, -50.0f});
+    auto* controller = root->AddComponent<GameController>();
+    controller->spawnCarRoadMarker = spawn->transform();
+    controller->spawnFirstRoadMarker = firstRoad->transform();
+    controller->finalObstaclePatternPref = engine::Resources::Load("Obstacles/Patterns/PatternFinal");
+
+    // The chase camera: behind and above the car, looking down the road.
+    engine::SceneObject* cam = e.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0.0f, 4.0f, 62.0f});
+    cam->transform()->SetEulerAngles({16.0f, 0.0f, 0.0f});
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 62.0f;
+    camera->nearClipPlane = 0.5f;
+    camera->farClipPlane = 420.0f;
+    camera->clearFlags = engine::CameraClearFlags::Skybox;
+    auto* follow = cam->AddComponent<FollowTarget>();
+    follow->autoTarget = false;
+    follow->useLateUpdate = true;
+    follow->deltaPos = {0.0f, 6.0f, -10.0f};
+    follow->xClampValue = 3.0f;
+    follow->xMoveSpeed = 3.0f;
+}
+
+}  // namespace game
