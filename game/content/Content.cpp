@@ -3,6 +3,7 @@
 #include "game/content/AdsTemplates.h"
 #include "game/content/AppTemplates.h"
 #include "game/content/CarTemplates.h"
+#include "game/content/InputPanelTemplate.h"
 #include "game/content/PanelTemplates.h"
 #include "game/content/RaceBehaviours.h"
 #include "game/content/RaceTemplates.h"
@@ -17,6 +18,7 @@ void RegisterGameContent() {
     RegisterAppTemplates();
     RegisterAdsTemplates();
     RegisterRaceTemplates();
+    RegisterInputPanelTemplate();
     RegisterPanelTemplates();
     RegisterCarTemplates();
     RegisterEffectTemplates();

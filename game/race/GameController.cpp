@@ -12,6 +12,7 @@
 #include "game/race/ObstaclePattern.h"
 #include "game/race/RaceProfile.h"
 #include "game/race/RoadHolder.h"
+#include "game/race/UserDataRaceProfile.h"
 #include "game/ui/InputPanel.h"
 
 namespace game {
@@ -92,10 +93,14 @@ void GameController::OnEnable() {
     DI::DependencyInjector::MakeDependenciesInjected(this);
     // Opened on its own (without the start scene), nothing has read the design file yet.
     if (dbManager && !dbManager->initialized()) dbManager->LoadDictionariesFromResources();
+    if (!profile && gdManager && gdManager->userDataController()) {
+        m_ownProfile = std::make_unique<UserDataRaceProfile>(*gdManager->userDataController());
+        profile = m_ownProfile.get();
+    }
     if (!profile) {
         engine::log::Error("GameController: no player profile; the race runs on track 1 and saves nothing");
-        m_unsavedProfile = std::make_unique<UnsavedRaceProfile>();
-        profile = m_unsavedProfile.get();
+        m_ownProfile = std::make_unique<UnsavedRaceProfile>();
+        profile = m_ownProfile.get();
     }
     m_rideInitComplete = false;
     InstanceSlot() = this;

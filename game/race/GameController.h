@@ -22,6 +22,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "game/app/DependencyInjector.h"
+#include "game/app/GDManager.h"
 #include "game/data/DB.h"
 #include "game/data/DesignRecords.h"
 #include "game/race/GameState.h"
@@ -57,7 +58,9 @@ public:
     static constexpr float DISTANCE_AFTER_OBSTACLE_PATTERN = 40.0f;
 
     static auto DependencyFields() {
-        return DI::Dependencies<GameController>().Field("dbManager", &GameController::dbManager);
+        return DI::Dependencies<GameController>()
+            .Field("gdManager", &GameController::gdManager)
+            .Field("dbManager", &GameController::dbManager);
     }
 
     // The live controller, or nullptr.
@@ -71,7 +74,8 @@ public:
     engine::Template finalObstaclePatternPref;            // same template as ".../PatternFinal"
     // The player's profile; when unset at enable, the game manager's profile is used.
     RaceProfile* profile = nullptr;
-    DB* dbManager = nullptr;  // injected
+    GDManager* gdManager = nullptr;  // injected; its profile is the race's when `profile` is unset
+    DB* dbManager = nullptr;         // injected
 
     // --- State ---
     GameState currentState() const { return m_currentState; }
@@ -164,7 +168,8 @@ private:
     std::vector<engine::Ref<RoadHolder>> m_roadsInstances;
     std::vector<engine::Ref<ObstaclePattern>> m_patternInstances;
     std::vector<glm::vec4> m_botColors;
-    std::unique_ptr<RaceProfile> m_unsavedProfile;  // when the scene has no profile to use
+    std::unique_ptr<RaceProfile>
+        m_ownProfile;  // the game manager's profile seen by the race, or an unsaved one
 };
 
 }  // namespace game

@@ -5,9 +5,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "game/app/GDManager.h"
 #include "game/race/GameController.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/QuitPanel.h"
 
 namespace game {
+
+DI_REGISTER_DEPENDENCIES(InputPanel);
 
 float InputPanel::XInput = 0.0f;
 
@@ -39,6 +44,7 @@ glm::vec2 ScreenSize() {
 }  // namespace
 
 void InputPanel::OnEnable() {
+    DI::DependencyInjector::MakeDependenciesInjected(this);
     const glm::vec2 size = ScreenSize();
     inputField = engine::PixelRect{0.0f, 0.0f, size.x, size.y * 0.75f};
     onGettingInputChange().AddUnique(this, &InputPanel::OnChangeGettingInput);
@@ -49,7 +55,9 @@ void InputPanel::OnDisable() {
 }
 
 bool InputPanel::QuitPanelOpen() {
-    return false;
+    if (!guiManager) return false;
+    QuitPanel* quit = guiManager->GetPanelFromInstances<QuitPanel>();
+    return quit && quit->isActiveAndEnabled();
 }
 
 void InputPanel::Update() {
@@ -78,6 +86,12 @@ void InputPanel::Update() {
 
 void InputPanel::OnChangeGettingInput(bool gettingInput) {
     if (animationPanel) animationPanel->SetActive(!gettingInput);
+    // During a race, lifting the finger pauses and putting it back resumes; before the start and
+    // after the finish the finger only shows or hides the hint.
+    GameController* race = GameController::Instance();
+    if (race && race->currentState() == GameState::Racing && gdManager &&
+        gdManager->isPaused() == gettingInput)
+        gdManager->SetPause(!gettingInput);
 }
 
 }  // namespace game

@@ -5,18 +5,25 @@
 // touch starts the race, lifting the finger during the race pauses the game, putting it back
 // resumes. A hint animation shows while no finger is down. Template "GUI/Panels/InputPanel".
 
-#include <functional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/platform/PlatformServices.h"
+#include "game/app/DependencyInjector.h"
+#include "game/app/GDManager.h"
 #include "game/ui/BaseGUIPanel.h"
+#include "game/ui/GUIManager.h"
 
 namespace game {
 
 class InputPanel : public BaseGUIPanel {
 public:
+    static auto DependencyFields() {
+        return DI::Dependencies<InputPanel>()
+            .Field("gdManager", &InputPanel::gdManager)
+            .Field("guiManager", &InputPanel::guiManager);
+    }
+
     // At most this part of the screen width is the steering range, centred.
     static constexpr float maxScreenPartForX = 0.7f;
     // Full deflection never needs more than this many pixels from the centre.
@@ -33,6 +40,8 @@ public:
     // The hint, shown while no finger is on the input area (set in the template).
     engine::Ref<engine::SceneObject> animationPanel;
     bool lastFrameGotInput = false;
+    GDManager* gdManager = nullptr;    // injected
+    GUIManager* guiManager = nullptr;  // injected
 
     // The half-range for a screen this many pixels wide.
     static float HalfRange(float screenWidth);
