@@ -41,8 +41,10 @@ TEST_F(GameControllerTest, SetUpSpawnsTheCarRoadFirstPatternAndTheNearBots) {
     EXPECT_FLOAT_EQ(Car()->painted.r, 1.0f);
     // The player's car has its bot role switched off.
     EXPECT_FALSE(controller->carInstance()->GetComponent<TestBot>()->enabled());
-    EXPECT_EQ(controller->roadsInstances().size(), 1u);
+    // The road from its first marker to 350 m ahead of the spawn, laid before the start.
     EXPECT_FLOAT_EQ(controller->roadsInstances().front()->startPointMarker->position().z, -60.0f);
+    EXPECT_EQ(controller->roadsInstances().size(), 9u);
+    EXPECT_GE(controller->roadsInstances().back()->endPointMarker->position().z, 350.0f);
     ASSERT_EQ(controller->patternInstances().size(), 1u);
     EXPECT_EQ(controller->patternInstances().front()->patterntIndexInTrack, 0);
     EXPECT_FLOAT_EQ(controller->TotalTrackFinishZPos(), 2000.0f);

@@ -92,13 +92,14 @@ TEST_F(StreamingTest, AFullTrackStreamsInOrderAroundACarAtTopSpeed) {
 TEST_F(StreamingTest, NothingStreamsOutsideTheRace) {
     StartRace();
     engine::Transform* car = controller->carInstance()->transform();
+    const std::size_t roads = controller->roadsInstances().size();
     car->SetPosition({0.0f, 0.0f, 1000.0f});
     Frames(20);  // Prestart
-    EXPECT_EQ(controller->roadsInstances().size(), 1u);
+    EXPECT_EQ(controller->roadsInstances().size(), roads);
     EXPECT_EQ(controller->patternInstances().size(), 1u);
     controller->OnPlayerFinished();
     Frames(20);
-    EXPECT_EQ(controller->roadsInstances().size(), 1u);
+    EXPECT_EQ(controller->roadsInstances().size(), roads);
     EXPECT_EQ(controller->patternInstances().size(), 1u);
 }
 
