@@ -82,8 +82,11 @@ public:
     void RunFrame();
     FramePhase phase() const { return m_phase; }
 
-    TimeState& time() { return m_time; }
+    // The frame clock's record, for reading; the engine alone advances it.
     const TimeState& time() const { return m_time; }
+    // The one way to change how fast game time runs: >= 0 (0 pauses game time and fixed steps);
+    // a negative scale is taken as 0, and a NaN or infinite one is refused (logged) and ignored.
+    void SetTimeScale(float scale);
     IClock& clock() { return *m_clock; }
     double realtimeSinceStartup();
     SceneManager& scenes() { return *m_scenes; }
@@ -158,8 +161,9 @@ public:
     // Runs OnApplicationQuit on every component (the app loop calls it once before exit).
     void RunApplicationQuit();
 
-    // Class-wide state of the game (singletons, registries) registers a reset here; it runs when an
-    // engine is torn down, so the next engine (the next test) starts clean.
+    // A reset that runs when an engine is torn down, so the next engine (the next test) starts
+    // clean. Class-wide state lives in a ClassWide slot (engine/core/ClassWide.h), which registers
+    // its reset here; nothing else calls this.
     static void AddTeardownHook(std::function<void()> reset);
 
     // --- Internals used by SceneObject, Component and the scheduler ---

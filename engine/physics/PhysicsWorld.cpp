@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Systems.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -96,13 +97,11 @@ void SafeCall(Component* c, const char* hook, const auto& call) {
 // The world
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-    if (PhysicsWorld* w = engine.services().Get<PhysicsWorld>()) return *w;
-    engine.services().Set<PhysicsWorld>(std::make_unique<PhysicsWorld>(engine));
-    return *engine.services().Get<PhysicsWorld>();
+    return InstallSystem<PhysicsWorld>(engine, engine);
 }
 
 PhysicsWorld* PhysicsWorld::Find(Engine& engine) {
-    return engine.services().Get<PhysicsWorld>();
+    return FindSystem<PhysicsWorld>(engine);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
@@ -119,7 +118,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     // Static colliders update their boxes themselves when their transform moves.
     m_world->setForceUpdateAllAabbs(false);
-    m_engine.AddSystem(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -4,41 +4,30 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
-namespace {
-
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*>* list = [] {
-        auto* l = new std::vector<Renderer*>();
-        Engine::AddTeardownHook([l] { l->clear(); });
-        return l;
-    }();
-    return *list;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Renderer::~Renderer() {
-    if (m_registered) std::erase(Registry(), this);
+    if (m_registry) std::erase(m_registry->renderers, this);
 }
 
 const std::vector<Renderer*>& Renderer::All() {
-    return Registry();
+    static const std::vector<Renderer*> none;
+    const RenderRegistry* r = RenderRegistry::Current();
+    return r ? r->renderers : none;
 }
 
 void Renderer::OnEnable() {
-    if (!m_registered) {
-        Registry().push_back(this);
-        m_registered = true;
-    }
+    if (m_registry) return;
+    m_registry = &RenderRegistry::Of(Engine::Get());
+    m_registry->renderers.push_back(this);
 }
 
 void Renderer::OnDisable() {
-    if (m_registered) {
-        std::erase(Registry(), this);
-        m_registered = false;
-    }
+    if (m_registry) std::erase(m_registry->renderers, this);
+    m_registry = nullptr;
     // A renderer that stops drawing is no longer seen. Objects being destroyed get no callbacks.
     if (m_visible) {
         if (gameObject() && !gameObject()->IsDestroyRequested() && !IsDestroyRequested())

@@ -28,7 +28,7 @@ class UiRenderer;
 
 class UiSystem final : public EngineSystem {
 public:
-    // Creates the UI system of `engine` (kept in its services) and adds it to its frame.
+    // The engine's UI system, made on the first call (engine/core/Systems.h has the rule).
     static UiSystem& Install(Engine& engine);
     // The current engine's UI system, installing it when there is none.
     static UiSystem& Ensure();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -90,14 +91,11 @@ struct SchedulerState {
     }
 };
 
-// Created on first use and kept for the process (pool threads may still reach it at exit).
+// Kept for the process (pool threads may still reach it at exit); each engine's teardown empties it.
+engine::ClassWide<SchedulerState> s_scheduler([](SchedulerState& s) { s.Reset(); });
+
 SchedulerState& S() {
-    static SchedulerState* state = [] {
-        auto* s = new SchedulerState();
-        engine::Engine::AddTeardownHook([s] { s->Reset(); });
-        return s;
-    }();
-    return *state;
+    return *s_scheduler;
 }
 
 double Now() {
