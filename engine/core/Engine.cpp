@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/TaskScheduler.h"
@@ -16,19 +17,6 @@ Engine* s_current = nullptr;
 std::vector<std::function<void()>>& TeardownHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
-}
-
-// Runs one component hook; an exception is logged and never reaches the frame loop.
-template <class F>
-void SafeHook(Component* c, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::Error(std::string(hook) + " of a component on '" + c->name() + "' failed");
-        log::Exception(e);
-    } catch (...) {
-        log::Error(std::string(hook) + " of a component on '" + c->name() + "' failed with an unknown error");
-    }
 }
 
 constexpr int HOOK_SLOT_UPDATE = 0, HOOK_SLOT_LATE = 1, HOOK_SLOT_FIXED = 2, HOOK_SLOT_GUI = 3;
@@ -92,13 +80,7 @@ Engine::~Engine() {
     m_objects.clear();
     m_services.Clear();
     m_systems.clear();
-    for (auto& reset : TeardownHooks()) {
-        try {
-            reset();
-        } catch (const std::exception& e) {
-            log::Exception(e);
-        }
-    }
+    for (auto& reset : TeardownHooks()) GuardedCall("a reset of class-wide state at engine teardown", reset);
     s_current = nullptr;
 }
 
@@ -228,7 +210,7 @@ void Engine::RunStarts(std::size_t due) {
         if (c->m_started || c->IsDestroyRequested()) continue;
         if (!c->m_enabledCalled) continue;  // disabled before its Start: queued again on enable
         c->m_started = true;
-        SafeHook(c, "Start", [c] { c->Start(); });
+        GuardedCall("Start", c, [c] { c->Start(); });
     }
 }
 
@@ -243,16 +225,16 @@ void Engine::RunHook(std::vector<Component*>& list, std::uint8_t hook) {
         if (!c->m_started || !c->m_enabledCalled || c->IsDestroyRequested()) continue;
         switch (hook) {
             case Component::HOOK_UPDATE:
-                SafeHook(c, "Update", [c] { c->Update(); });
+                GuardedCall("Update", c, [c] { c->Update(); });
                 break;
             case Component::HOOK_LATE_UPDATE:
-                SafeHook(c, "LateUpdate", [c] { c->LateUpdate(); });
+                GuardedCall("LateUpdate", c, [c] { c->LateUpdate(); });
                 break;
             case Component::HOOK_FIXED_UPDATE:
-                SafeHook(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+                GuardedCall("FixedUpdate", c, [c] { c->FixedUpdate(); });
                 break;
             case Component::HOOK_GUI:
-                SafeHook(c, "OnGUI", [c] { c->OnGUI(); });
+                GuardedCall("OnGUI", c, [c] { c->OnGUI(); });
                 break;
         }
     }
@@ -294,11 +276,11 @@ void Engine::ActivateComponent(Component* c) {
     if (!o->activeInHierarchy() || c->IsDestroyRequested()) return;
     if (!c->m_awoken) {
         c->m_awoken = true;
-        SafeHook(c, "Awake", [c] { c->Awake(); });
+        GuardedCall("Awake", c, [c] { c->Awake(); });
     }
     if (c->m_enabled && !c->m_enabledCalled && o->activeInHierarchy() && !c->IsDestroyRequested()) {
         c->m_enabledCalled = true;
-        SafeHook(c, "OnEnable", [c] { c->OnEnable(); });
+        GuardedCall("OnEnable", c, [c] { c->OnEnable(); });
         if (!c->m_started) QueueStart(c);
     }
 }
@@ -306,7 +288,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::DeactivateComponent(Component* c) {
     if (!c->m_enabledCalled) return;
     c->m_enabledCalled = false;
-    SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
+    GuardedCall("OnDisable", c, [c] { c->OnDisable(); });
 }
 
 void Engine::QueueStart(Component* c) {
@@ -401,7 +383,7 @@ void Engine::RunApplicationQuit() {
         SceneObject* o = m_objects[i].get();
         for (std::size_t k = 0; k < o->m_components.size(); ++k) {
             Component* c = o->m_components[k].get();
-            if (c->m_awoken) SafeHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+            if (c->m_awoken) GuardedCall("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); });
         }
     }
 }
@@ -447,7 +429,7 @@ void Engine::DestroyNow(SceneObject* object) {
     for (SceneObject* o : subtree)
         for (std::size_t i = 0; i < o->m_components.size(); ++i) {
             Component* c = o->m_components[i].get();
-            if (c->m_awoken && c != o->m_transform) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+            if (c->m_awoken && c != o->m_transform) GuardedCall("OnDestroy", c, [c] { c->OnDestroy(); });
         }
     for (SceneObject* o : subtree)
         for (auto& c : o->m_components) Retire(c.get());
@@ -502,7 +484,7 @@ void Engine::EndOfFrame() {
         auto comps = std::exchange(m_destroyComponents, {});
         for (Component* c : comps) {
             DeactivateComponent(c);
-            if (c->m_awoken) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+            if (c->m_awoken) GuardedCall("OnDestroy", c, [c] { c->OnDestroy(); });
             Retire(c);
         }
         m_tasks->ReleaseFinished();

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guard.h"
 
 namespace engine {
 
@@ -59,13 +59,7 @@ public:
         auto snapshot = m_handlers;
         for (const auto& h : snapshot) {
             if (h->removed) continue;
-            try {
-                h->fn(args...);
-            } catch (const std::exception& e) {
-                log::Exception(e);
-            } catch (...) {
-                log::Error("Unknown exception in event handler");
-            }
+            GuardedCall("an event handler", [&] { h->fn(args...); });
         }
     }
     void operator()(Args... args) const { Invoke(args...); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BulletMath.h"
@@ -79,15 +80,6 @@ bool QueryAccepts(const btCollisionObject* o, std::uint32_t mask, bool triggers)
     if (!p || (!p->collider && !p->body)) return false;
     if (!((mask >> LayerOf(p)) & 1u)) return false;
     return triggers || !TriggerOf(p);
-}
-
-void SafeCall(Component* c, const char* hook, const auto& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        log::Error(std::string(hook) + " of a component on '" + c->name() + "' threw");
-        log::Exception(e);
-    }
 }
 
 }  // namespace
@@ -643,14 +635,14 @@ void PhysicsWorld::Deliver(const Pair& pair, bool enter) {
                 if (!m_colliders.contains(selfId) || !m_colliders.contains(otherId) || !themRef) return;
                 if (pair.trigger) {
                     if (enter)
-                        SafeCall(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*them); });
+                        GuardedCall("OnTriggerEnter", c, [&] { c->OnTriggerEnter(*them); });
                     else
-                        SafeCall(c, "OnTriggerExit", [&] { c->OnTriggerExit(*them); });
+                        GuardedCall("OnTriggerExit", c, [&] { c->OnTriggerExit(*them); });
                 } else {
                     if (enter)
-                        SafeCall(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
+                        GuardedCall("OnCollisionEnter", c, [&] { c->OnCollisionEnter(collision); });
                     else
-                        SafeCall(c, "OnCollisionExit", [&] { c->OnCollisionExit(collision); });
+                        GuardedCall("OnCollisionExit", c, [&] { c->OnCollisionExit(collision); });
                 }
             }
         }

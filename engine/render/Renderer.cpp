@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -58,14 +59,10 @@ void Renderer::SetVisible(bool visible) {
     for (auto& c : o->components()) targets.push_back(c.get());
     for (Component* c : targets) {
         if (c->IsDestroyRequested()) continue;
-        try {
-            if (visible)
-                c->OnBecameVisible();
-            else
-                c->OnBecameInvisible();
-        } catch (const std::exception& e) {
-            log::Exception(e);
-        }
+        if (visible)
+            GuardedCall("OnBecameVisible", c, [c] { c->OnBecameVisible(); });
+        else
+            GuardedCall("OnBecameInvisible", c, [c] { c->OnBecameInvisible(); });
     }
 }
 

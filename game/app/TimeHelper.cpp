@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
@@ -104,23 +105,10 @@ double Now() {
     return engine::Time::realtimeSinceStartupAsDouble();
 }
 
-void LogPlainError() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        engine::log::Error(e.what());
-    } catch (...) {
-        engine::log::Error("Unknown exception");
-    }
-}
-
+// onUpdate, onApplicationQuit and the slot callbacks: an error is logged as a plain error line.
 void RunLogged(const Action& action) {
-    if (!action) return;
-    try {
-        action();
-    } catch (...) {
-        LogPlainError();
-    }
+    if (action)
+        engine::GuardedCallReporting(action, [](const std::string& text) { engine::log::Error(text); });
 }
 
 }  // namespace
