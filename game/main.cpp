@@ -54,6 +54,7 @@
 #include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "game/app/ExecutionOrder.h"
 #include "game/app/States.h"
 #include "game/app/TypeName.h"
 #include "game/content/Content.h"
@@ -111,6 +112,7 @@ int Usage(const char* problem) {
 void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
     // The game's project settings come first: physics worlds copy the collision matrix when made.
     game::layers::InstallLayers();
+    game::execution_order::Install(engine);
     engine::DesktopServicesOptions services;
     services.headlessWidth = opt.width;
     services.headlessHeight = opt.height;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/core/Guard.h"
@@ -204,6 +205,14 @@ void Engine::RunStarts(std::size_t due) {
     auto batch = std::exchange(m_startQueue, {});
     m_startQueue.assign(batch.begin() + static_cast<std::ptrdiff_t>(due), batch.end());
     batch.resize(due);
+    if (!m_order.empty()) {
+        // Start follows the execution order too; within one order, the order of enabling.
+        std::erase(batch, nullptr);
+        for (Component* c : batch) c->m_executionOrder = m_order.Of(typeid(*c));
+        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+            return a->m_executionOrder < b->m_executionOrder;
+        });
+    }
     for (Component* c : batch) {
         if (!c) continue;
         c->m_startQueued = false;
@@ -214,15 +223,52 @@ void Engine::RunStarts(std::size_t due) {
     }
 }
 
-void Engine::RunHook(std::vector<Component*>& list, std::uint8_t hook) {
-    bool holes = false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c) {
-            holes = true;
-            continue;
-        }
-        if (!c->m_started || !c->m_enabledCalled || c->IsDestroyRequested()) continue;
+void Engine::PrepareHookList(HookList& list, int slot) {
+    const bool reorder = list.orderVersion != m_order.version();
+    if (!reorder && list.added.empty() && !list.holes) return;
+    auto before = [](const Component* a, const Component* b) {
+        if (a->m_executionOrder != b->m_executionOrder) return a->m_executionOrder < b->m_executionOrder;
+        return a->m_sequence < b->m_sequence;
+    };
+    auto& items = list.items;
+    const bool compacted = list.holes;
+    if (compacted) {
+        std::erase(items, nullptr);
+        list.holes = false;
+    }
+    std::size_t firstMoved = 0;  // the first slot whose component moved
+    if (reorder) {
+        list.orderVersion = m_order.version();
+        items.insert(items.end(), list.added.begin(), list.added.end());
+        for (Component* c : items) c->m_executionOrder = m_order.Of(typeid(*c));
+        std::sort(items.begin(), items.end(), before);
+    } else if (!list.added.empty()) {
+        std::sort(list.added.begin(), list.added.end(), before);
+        const std::size_t old = items.size();
+        const bool appendOnly = items.empty() || !before(list.added.front(), items.back());
+        items.insert(items.end(), list.added.begin(), list.added.end());
+        if (appendOnly && !compacted)
+            firstMoved = old;  // the usual case: everything new runs after what was there
+        else
+            std::inplace_merge(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(old), items.end(),
+                               before);
+    }
+    list.added.clear();
+    for (std::size_t i = firstMoved; i < items.size(); ++i) items[i]->m_hookIndex[slot] = static_cast<int>(i);
+}
+
+void Engine::RunHook(HookList& list, std::uint8_t hook) {
+    const int slot = hook == Component::HOOK_UPDATE         ? HOOK_SLOT_UPDATE
+                     : hook == Component::HOOK_LATE_UPDATE  ? HOOK_SLOT_LATE
+                     : hook == Component::HOOK_FIXED_UPDATE ? HOOK_SLOT_FIXED
+                                                            : HOOK_SLOT_GUI;
+    PrepareHookList(list, slot);
+    // Components added from here on wait in list.added (they have not started yet anyway); a
+    // component retired meanwhile leaves a nullptr, so positions hold while the loop runs.
+    auto& items = list.items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Component* c = items[i];
+        if (!c || !c->m_started || !c->m_enabledCalled || c->IsDestroyRequested()) continue;
         switch (hook) {
             case Component::HOOK_UPDATE:
                 GuardedCall("Update", c, [c] { c->Update(); });
@@ -238,13 +284,6 @@ void Engine::RunHook(std::vector<Component*>& list, std::uint8_t hook) {
                 break;
         }
     }
-    if (!holes) return;
-    const int slot = hook == Component::HOOK_UPDATE         ? HOOK_SLOT_UPDATE
-                     : hook == Component::HOOK_LATE_UPDATE  ? HOOK_SLOT_LATE
-                     : hook == Component::HOOK_FIXED_UPDATE ? HOOK_SLOT_FIXED
-                                                            : HOOK_SLOT_GUI;
-    std::erase(list, nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->m_hookIndex[slot] = static_cast<int>(i);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,11 +299,15 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent, std::uniq
 }
 
 void Engine::OnComponentAttached(Component* c) {
-    auto add = [c](std::vector<Component*>& list, int slot) {
-        c->m_hookIndex[slot] = static_cast<int>(list.size());
-        list.push_back(c);
-    };
+    c->m_sequence = ++m_nextSequence;
     const auto h = c->m_frameHooks;
+    if (h == 0) return;
+    c->m_executionOrder = m_order.Of(typeid(*c));
+    // Placed by order when its list next runs.
+    auto add = [c](HookList& list, int slot) {
+        c->m_hookIndex[slot] = -1;
+        list.added.push_back(c);
+    };
     if (h & Component::HOOK_UPDATE) add(m_updaters, HOOK_SLOT_UPDATE);
     if (h & Component::HOOK_LATE_UPDATE) add(m_lateUpdaters, HOOK_SLOT_LATE);
     if (h & Component::HOOK_FIXED_UPDATE) add(m_fixedUpdaters, HOOK_SLOT_FIXED);
@@ -391,13 +434,18 @@ void Engine::RunApplicationQuit() {
 void Engine::Retire(Component* c) {
     c->StopAllTasks();
     const std::uint8_t h = c->m_frameHooks;
-    auto unlist = [c](std::vector<Component*>& list, int slot) {
+    auto unlist = [c](HookList& list, int slot) {
         const int i = c->m_hookIndex[slot];
-        if (i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)] == c)
-            list[static_cast<size_t>(i)] = nullptr;
-        else
-            std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
         c->m_hookIndex[slot] = -1;
+        auto& items = list.items;
+        list.holes = true;
+        if (i >= 0 && i < static_cast<int>(items.size()) && items[static_cast<size_t>(i)] == c) {
+            items[static_cast<size_t>(i)] = nullptr;
+        } else if (auto it = std::find(list.added.begin(), list.added.end(), c); it != list.added.end()) {
+            list.added.erase(it);
+        } else {
+            std::replace(items.begin(), items.end(), c, static_cast<Component*>(nullptr));
+        }
     };
     if (h & Component::HOOK_UPDATE) unlist(m_updaters, HOOK_SLOT_UPDATE);
     if (h & Component::HOOK_LATE_UPDATE) unlist(m_lateUpdaters, HOOK_SLOT_LATE);
