@@ -84,7 +84,6 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    m_tearingDown = true;
     // Every object goes as at the end of a frame: OnDisable, then OnDestroy.
     DestroyRootsNow([](const SceneObject*) { return true; });
     ReleaseDestroyed();

@@ -214,7 +214,6 @@ private:
     int m_constructionDepth = 0;
     std::vector<Ref<SceneObject>> m_constructed;
     bool m_quitRequested = false;
-    bool m_tearingDown = false;
 };
 
 }  // namespace engine

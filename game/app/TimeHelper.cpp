@@ -24,14 +24,14 @@ namespace {
 using HolderList = std::vector<std::shared_ptr<ActionHolder>>;
 
 struct SchedulerState {
-    HolderList callbacks;  // m_callbacks: pending one-shot callbacks (main thread)
+    HolderList callbacks;  // pending one-shot callbacks (main thread)
 
     std::mutex syncMutex;
-    HolderList syncCallbacks;               // m_syncCallbacks: queued from any thread
+    HolderList syncCallbacks;               // queued from any thread
     std::atomic<std::size_t> syncCount{0};  // lets the frame step test for work without the lock
 
     std::mutex repeatMutex;
-    HolderList syncCallbacksRepeat;  // m_syncCallbacksRepeat
+    HolderList syncCallbacksRepeat;  // repeating main-thread callbacks, from any thread
     std::atomic<std::size_t> repeatCount{0};
     HolderList tempSyncCallbacksRepeat;  // scratch list of one frame step
 
@@ -331,10 +331,10 @@ void TimeHelper::FrameStep() {
     // 7. Repetition slots.
     ProcessRepetitionSlots();
 
-    // 8.
+    // 8. The game's per-step hook.
     RunLogged(s.onUpdate);
 
-    // 9.
+    // 9. The time this step ran, for the next step's delta.
     s.lastUpdateRealtime = Now();
 }
 
