@@ -22,6 +22,7 @@
 
 namespace engine::ui {
 
+class Button;
 class Canvas;
 class Graphic;
 class UiRenderer;
@@ -57,6 +58,9 @@ public:
     std::vector<Graphic*> RaycastAll(glm::vec2 screenPoint) const;
 
     EventSystem& events() { return m_events; }
+    // Raised by every Button click (before its onClick), for what all buttons share: the click
+    // sound.
+    Event<Button&> buttonClicked;
     void SetPointerSource(std::unique_ptr<IPointerSource> source) { m_source = std::move(source); }
     // This frame's pointers (as polled in the input phase).
     const std::vector<PointerState>& pointers() const { return m_pointers; }
