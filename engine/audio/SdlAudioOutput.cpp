@@ -35,8 +35,8 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::shared_ptr<Mixer> mixe
     const char* driver = SDL_GetCurrentAudioDriver();
     out->m_driver = driver ? driver : "?";
     out->m_mixer->SetOutputRate(have.freq);
-    log::Infof("Audio: {} output, {} Hz, {} frames per buffer", out->m_driver, have.freq, have.samples);
     SDL_PauseAudioDevice(device, 0);
+    log::Infof("Audio: {} output, {} Hz, {} frames per buffer", out->m_driver, have.freq, have.samples);
     return out;
 }
 

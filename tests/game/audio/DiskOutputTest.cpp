@@ -1,6 +1,7 @@
 // A second of the busiest race mix through the real audio device path: SDL's "disk" driver writes
 // what the device thread pulled from the mixer, and that output must be neither silent nor clipped.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,22 +38,28 @@ TEST(DiskOutput, ASecondOfTheRaceMixIsNeitherSilentNorClipped) {
     std::vector<float> out;
     {
         engine::DesktopAudio platform;
-        if (!platform.OpenDevice()) GTEST_SKIP() << "SDL has no disk audio driver here";
-        rate = platform.mixer()->outputRate();
+        // Everything plays before the device starts pulling, so the mix is there from its first
+        // callback, however late this thread runs on a busy machine.
         game::MixerGameAudio audio(platform.mixer(), bank);
         audio.PlayMusic(game::MusicId::Race);
         audio.SetEngineTone({140.0f, 120.0f, true, true});
         for (SoundId id : {SoundId::Coin, SoundId::BotCrash, SoundId::ZombieHit, SoundId::NitroPickup,
                            SoundId::Finish, SoundId::UiClick})
             audio.PlaySound(id);
-        // The driver writes in real time; wait until a second and a little more is on disk.
-        const std::size_t want = std::size_t(rate) * 2;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        if (!platform.OpenDevice()) GTEST_SKIP() << "SDL has no disk audio driver here";
+        rate = platform.mixer()->outputRate();
+        // The driver writes in real time; wait until a second and a half is on disk. SDL may write
+        // a buffer of silence before the device is unpaused: the second checked starts after it.
+        const std::size_t want = std::size_t(rate) * 3;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline &&
-               (!std::filesystem::exists(file) ||
-                std::filesystem::file_size(file) < (want + 8192) * sizeof(float)))
+               (!std::filesystem::exists(file) || std::filesystem::file_size(file) < want * sizeof(float)))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         out = ReadFloats(file, want);
+        const auto first = std::find_if(out.begin(), out.end(), [](float x) { return x != 0.0f; });
+        const std::size_t lead = std::size_t(first - out.begin()) & ~std::size_t(1);
+        out.erase(out.begin(), out.begin() + std::ptrdiff_t(lead));
+        out.resize(std::min(out.size(), std::size_t(rate) * 2));
     }  // the device closes here
     std::filesystem::remove(file);
     ::unsetenv("SDL_AUDIODRIVER");
@@ -63,7 +70,7 @@ TEST(DiskOutput, ASecondOfTheRaceMixIsNeitherSilentNorClipped) {
     EXPECT_TRUE(levels.finite);
     EXPECT_GT(levels.rms, 0.05f);  // about -26 dBFS or louder
     EXPECT_LE(levels.peak, engine::audio::Mixer::LIMIT + 1e-6f);
-    // No stretch of silence (a starved device or a stalled lock) longer than a buffer's worth.
+    // No stretch of silence (a starved device, a stalled lock) longer than 10 ms.
     int quietRun = 0, longestQuiet = 0;
     for (std::size_t i = 0; i < out.size(); i += 2) {
         quietRun = std::fabs(out[i]) < 1e-6f ? quietRun + 1 : 0;
