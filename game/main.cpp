@@ -55,8 +55,11 @@
 #include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "game/app/ExecutionOrder.h"
 #include "game/app/States.h"
 #include "game/app/TypeName.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/RecordingGameAudio.h"
 #include "game/content/Content.h"
 #include "game/content/Layers.h"
 #include "game/content/PanelGallery.h"
@@ -112,10 +115,13 @@ int Usage(const char* problem) {
 void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
     // The game's project settings come first: physics worlds copy the collision matrix when made.
     game::layers::InstallLayers();
+    game::execution_order::Install(engine);
     engine::DesktopServicesOptions services;
     services.headlessWidth = opt.width;
     services.headlessHeight = opt.height;
     if (opt.safeArea) services.safeArea = engine::NOTCH_INSETS;
+    // Sound is heard in a played window only; headless runs and screenshots record it.
+    services.audioDevice = !opt.headless && opt.screenshot.empty();
     engine::InstallDesktopServices(engine, services);
     engine::HouseAdOptions ads;
     ads.mode = opt.ads;
@@ -125,6 +131,10 @@ void InstallPlatform(engine::Engine& engine, const Options& opt, bool pollSdl) {
                                     engine::DesktopGameServicesOptions{opt.cloudDir, opt.cloudSignInFails}));
     // The profile and the device settings live in the preference store under the user data folder.
     engine.services().Set<engine::IPrefsStore>(engine::SqlitePrefsStore::OpenDefault());
+    if (services.audioDevice)
+        game::InstallGameAudio(engine, game::MakeGameAudio(engine));
+    else
+        game::InstallGameAudio(engine, std::make_unique<game::RecordingGameAudio>());
     engine::InputSystem::Install(engine, pollSdl);
     engine::RenderSystem::Install(engine);
 }

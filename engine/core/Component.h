@@ -100,6 +100,8 @@ private:
     bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     std::uint8_t m_frameHooks = 0;
     int m_hookIndex[4] = {-1, -1, -1, -1};  // slots in the engine's per-frame lists
+    int m_executionOrder = 0;               // its type's order (Engine::executionOrder)
+    std::uint64_t m_sequence = 0;           // creation order among all components
     int m_taskCount = 0;                    // live frame tasks owned by this component
     friend class TaskScheduler;
 };

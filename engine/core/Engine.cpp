@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeinfo>
 #include <unordered_set>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/TaskScheduler.h"
@@ -16,19 +18,6 @@ Engine* s_current = nullptr;
 std::vector<std::function<void()>>& TeardownHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
-}
-
-// Runs one component hook; an exception is logged and never reaches the frame loop.
-template <class F>
-void SafeHook(Component* c, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::Error(std::string(hook) + " of a component on '" + c->name() + "' failed");
-        log::Exception(e);
-    } catch (...) {
-        log::Error(std::string(hook) + " of a component on '" + c->name() + "' failed with an unknown error");
-    }
 }
 
 constexpr int HOOK_SLOT_UPDATE = 0, HOOK_SLOT_LATE = 1, HOOK_SLOT_FIXED = 2, HOOK_SLOT_GUI = 3;
@@ -84,7 +73,6 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    m_tearingDown = true;
     // Every object goes as at the end of a frame: OnDisable, then OnDestroy.
     DestroyRootsNow([](const SceneObject*) { return true; });
     ReleaseDestroyed();
@@ -92,13 +80,7 @@ Engine::~Engine() {
     m_objects.clear();
     m_services.Clear();
     m_systems.clear();
-    for (auto& reset : TeardownHooks()) {
-        try {
-            reset();
-        } catch (const std::exception& e) {
-            log::Exception(e);
-        }
-    }
+    for (auto& reset : TeardownHooks()) GuardedCall("a reset of class-wide state at engine teardown", reset);
     s_current = nullptr;
 }
 
@@ -222,47 +204,85 @@ void Engine::RunStarts(std::size_t due) {
     auto batch = std::exchange(m_startQueue, {});
     m_startQueue.assign(batch.begin() + static_cast<std::ptrdiff_t>(due), batch.end());
     batch.resize(due);
+    if (!m_order.empty()) {
+        // Start follows the execution order too; within one order, the order of enabling.
+        std::erase(batch, nullptr);
+        for (Component* c : batch) c->m_executionOrder = m_order.Of(typeid(*c));
+        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+            return a->m_executionOrder < b->m_executionOrder;
+        });
+    }
     for (Component* c : batch) {
         if (!c) continue;
         c->m_startQueued = false;
         if (c->m_started || c->IsDestroyRequested()) continue;
         if (!c->m_enabledCalled) continue;  // disabled before its Start: queued again on enable
         c->m_started = true;
-        SafeHook(c, "Start", [c] { c->Start(); });
+        GuardedCall("Start", c, [c] { c->Start(); });
     }
 }
 
-void Engine::RunHook(std::vector<Component*>& list, std::uint8_t hook) {
-    bool holes = false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c) {
-            holes = true;
-            continue;
-        }
-        if (!c->m_started || !c->m_enabledCalled || c->IsDestroyRequested()) continue;
-        switch (hook) {
-            case Component::HOOK_UPDATE:
-                SafeHook(c, "Update", [c] { c->Update(); });
-                break;
-            case Component::HOOK_LATE_UPDATE:
-                SafeHook(c, "LateUpdate", [c] { c->LateUpdate(); });
-                break;
-            case Component::HOOK_FIXED_UPDATE:
-                SafeHook(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-                break;
-            case Component::HOOK_GUI:
-                SafeHook(c, "OnGUI", [c] { c->OnGUI(); });
-                break;
-        }
+void Engine::PrepareHookList(HookList& list, int slot) {
+    const bool reorder = list.orderVersion != m_order.version();
+    if (!reorder && list.added.empty() && !list.holes) return;
+    auto before = [](const Component* a, const Component* b) {
+        if (a->m_executionOrder != b->m_executionOrder) return a->m_executionOrder < b->m_executionOrder;
+        return a->m_sequence < b->m_sequence;
+    };
+    auto& items = list.items;
+    const bool compacted = list.holes;
+    if (compacted) {
+        std::erase(items, nullptr);
+        list.holes = false;
     }
-    if (!holes) return;
+    std::size_t firstMoved = 0;  // the first slot whose component moved
+    if (reorder) {
+        list.orderVersion = m_order.version();
+        items.insert(items.end(), list.added.begin(), list.added.end());
+        for (Component* c : items) c->m_executionOrder = m_order.Of(typeid(*c));
+        std::sort(items.begin(), items.end(), before);
+    } else if (!list.added.empty()) {
+        std::sort(list.added.begin(), list.added.end(), before);
+        const std::size_t old = items.size();
+        const bool appendOnly = items.empty() || !before(list.added.front(), items.back());
+        items.insert(items.end(), list.added.begin(), list.added.end());
+        if (appendOnly && !compacted)
+            firstMoved = old;  // the usual case: everything new runs after what was there
+        else
+            std::inplace_merge(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(old), items.end(),
+                               before);
+    }
+    list.added.clear();
+    for (std::size_t i = firstMoved; i < items.size(); ++i) items[i]->m_hookIndex[slot] = static_cast<int>(i);
+}
+
+void Engine::RunHook(HookList& list, std::uint8_t hook) {
     const int slot = hook == Component::HOOK_UPDATE         ? HOOK_SLOT_UPDATE
                      : hook == Component::HOOK_LATE_UPDATE  ? HOOK_SLOT_LATE
                      : hook == Component::HOOK_FIXED_UPDATE ? HOOK_SLOT_FIXED
                                                             : HOOK_SLOT_GUI;
-    std::erase(list, nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->m_hookIndex[slot] = static_cast<int>(i);
+    PrepareHookList(list, slot);
+    // Components added from here on wait in list.added (they have not started yet anyway); a
+    // component retired meanwhile leaves a nullptr, so positions hold while the loop runs.
+    auto& items = list.items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Component* c = items[i];
+        if (!c || !c->m_started || !c->m_enabledCalled || c->IsDestroyRequested()) continue;
+        switch (hook) {
+            case Component::HOOK_UPDATE:
+                GuardedCall("Update", c, [c] { c->Update(); });
+                break;
+            case Component::HOOK_LATE_UPDATE:
+                GuardedCall("LateUpdate", c, [c] { c->LateUpdate(); });
+                break;
+            case Component::HOOK_FIXED_UPDATE:
+                GuardedCall("FixedUpdate", c, [c] { c->FixedUpdate(); });
+                break;
+            case Component::HOOK_GUI:
+                GuardedCall("OnGUI", c, [c] { c->OnGUI(); });
+                break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,11 +298,15 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent, std::uniq
 }
 
 void Engine::OnComponentAttached(Component* c) {
-    auto add = [c](std::vector<Component*>& list, int slot) {
-        c->m_hookIndex[slot] = static_cast<int>(list.size());
-        list.push_back(c);
-    };
+    c->m_sequence = ++m_nextSequence;
     const auto h = c->m_frameHooks;
+    if (h == 0) return;
+    c->m_executionOrder = m_order.Of(typeid(*c));
+    // Placed by order when its list next runs.
+    auto add = [c](HookList& list, int slot) {
+        c->m_hookIndex[slot] = -1;
+        list.added.push_back(c);
+    };
     if (h & Component::HOOK_UPDATE) add(m_updaters, HOOK_SLOT_UPDATE);
     if (h & Component::HOOK_LATE_UPDATE) add(m_lateUpdaters, HOOK_SLOT_LATE);
     if (h & Component::HOOK_FIXED_UPDATE) add(m_fixedUpdaters, HOOK_SLOT_FIXED);
@@ -294,11 +318,11 @@ void Engine::ActivateComponent(Component* c) {
     if (!o->activeInHierarchy() || c->IsDestroyRequested()) return;
     if (!c->m_awoken) {
         c->m_awoken = true;
-        SafeHook(c, "Awake", [c] { c->Awake(); });
+        GuardedCall("Awake", c, [c] { c->Awake(); });
     }
     if (c->m_enabled && !c->m_enabledCalled && o->activeInHierarchy() && !c->IsDestroyRequested()) {
         c->m_enabledCalled = true;
-        SafeHook(c, "OnEnable", [c] { c->OnEnable(); });
+        GuardedCall("OnEnable", c, [c] { c->OnEnable(); });
         if (!c->m_started) QueueStart(c);
     }
 }
@@ -306,7 +330,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::DeactivateComponent(Component* c) {
     if (!c->m_enabledCalled) return;
     c->m_enabledCalled = false;
-    SafeHook(c, "OnDisable", [c] { c->OnDisable(); });
+    GuardedCall("OnDisable", c, [c] { c->OnDisable(); });
 }
 
 void Engine::QueueStart(Component* c) {
@@ -401,7 +425,7 @@ void Engine::RunApplicationQuit() {
         SceneObject* o = m_objects[i].get();
         for (std::size_t k = 0; k < o->m_components.size(); ++k) {
             Component* c = o->m_components[k].get();
-            if (c->m_awoken) SafeHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+            if (c->m_awoken) GuardedCall("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); });
         }
     }
 }
@@ -409,13 +433,18 @@ void Engine::RunApplicationQuit() {
 void Engine::Retire(Component* c) {
     c->StopAllTasks();
     const std::uint8_t h = c->m_frameHooks;
-    auto unlist = [c](std::vector<Component*>& list, int slot) {
+    auto unlist = [c](HookList& list, int slot) {
         const int i = c->m_hookIndex[slot];
-        if (i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<size_t>(i)] == c)
-            list[static_cast<size_t>(i)] = nullptr;
-        else
-            std::replace(list.begin(), list.end(), c, static_cast<Component*>(nullptr));
         c->m_hookIndex[slot] = -1;
+        auto& items = list.items;
+        list.holes = true;
+        if (i >= 0 && i < static_cast<int>(items.size()) && items[static_cast<size_t>(i)] == c) {
+            items[static_cast<size_t>(i)] = nullptr;
+        } else if (auto it = std::find(list.added.begin(), list.added.end(), c); it != list.added.end()) {
+            list.added.erase(it);
+        } else {
+            std::replace(items.begin(), items.end(), c, static_cast<Component*>(nullptr));
+        }
     };
     if (h & Component::HOOK_UPDATE) unlist(m_updaters, HOOK_SLOT_UPDATE);
     if (h & Component::HOOK_LATE_UPDATE) unlist(m_lateUpdaters, HOOK_SLOT_LATE);
@@ -447,7 +476,7 @@ void Engine::DestroyNow(SceneObject* object) {
     for (SceneObject* o : subtree)
         for (std::size_t i = 0; i < o->m_components.size(); ++i) {
             Component* c = o->m_components[i].get();
-            if (c->m_awoken && c != o->m_transform) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+            if (c->m_awoken && c != o->m_transform) GuardedCall("OnDestroy", c, [c] { c->OnDestroy(); });
         }
     for (SceneObject* o : subtree)
         for (auto& c : o->m_components) Retire(c.get());
@@ -502,7 +531,7 @@ void Engine::EndOfFrame() {
         auto comps = std::exchange(m_destroyComponents, {});
         for (Component* c : comps) {
             DeactivateComponent(c);
-            if (c->m_awoken) SafeHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+            if (c->m_awoken) GuardedCall("OnDestroy", c, [c] { c->OnDestroy(); });
             Retire(c);
         }
         m_tasks->ReleaseFinished();

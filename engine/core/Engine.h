@@ -6,6 +6,12 @@
 //   collision callbacks) -> Start for new components -> Update -> tasks -> LateUpdate -> visibility
 //   -> render -> OnGUI -> end of frame (destroys, scene switch)
 //
+// Within each of the component phases (Start, FixedUpdate, Update, LateUpdate, OnGUI) components
+// run in the written order of their types, executionOrder() (see ExecutionOrder.h): lower orders
+// first, components of equal order in creation order. The game fills that table at start-up from
+// its one list, so what a component reads in a frame never depends on which object was created
+// first. The lists are kept sorted as components come and go; nothing is re-sorted per frame.
+//
 // Subsystems (input, physics, renderer, UI) plug into that order as EngineSystems.
 
 #include <cstdint>
@@ -17,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/ExecutionOrder.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Services.h"
@@ -82,13 +89,18 @@ public:
     void RunFrame();
     FramePhase phase() const { return m_phase; }
 
-    TimeState& time() { return m_time; }
+    // The frame clock's record, for reading; the engine alone advances it.
     const TimeState& time() const { return m_time; }
+    // The one way to change how fast game time runs: >= 0 (0 pauses game time and fixed steps);
+    // a negative scale is taken as 0, and a NaN or infinite one is refused (logged) and ignored.
+    void SetTimeScale(float scale);
     IClock& clock() { return *m_clock; }
     double realtimeSinceStartup();
     SceneManager& scenes() { return *m_scenes; }
     TaskScheduler& tasks() { return *m_tasks; }
     Services& services() { return m_services; }
+    // The order of component types within each phase (see the top of this file).
+    ExecutionOrder& executionOrder() { return m_order; }
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
@@ -158,8 +170,9 @@ public:
     // Runs OnApplicationQuit on every component (the app loop calls it once before exit).
     void RunApplicationQuit();
 
-    // Class-wide state of the game (singletons, registries) registers a reset here; it runs when an
-    // engine is torn down, so the next engine (the next test) starts clean.
+    // A reset that runs when an engine is torn down, so the next engine (the next test) starts
+    // clean. Class-wide state lives in a ClassWide slot (engine/core/ClassWide.h), which registers
+    // its reset here; nothing else calls this.
     static void AddTeardownHook(std::function<void()> reset);
 
     // --- Internals used by SceneObject, Component and the scheduler ---
@@ -175,7 +188,17 @@ private:
     void RunFixedSteps();
     // Start for the first `due` queued components (those queued before the frame began).
     void RunStarts(std::size_t due);
-    void RunHook(std::vector<Component*>& list, std::uint8_t hook);
+    // The components of one per-frame hook, in execution order.
+    struct HookList {
+        std::vector<Component*> items;  // sorted by (order, creation); nullptr marks a retired one
+        std::vector<Component*> added;  // attached since the list was last prepared
+        bool holes = false;             // items holds nullptr slots
+        std::uint64_t orderVersion = 0;
+    };
+    // Drops retired slots and merges the components added since the last run into their places
+    // (a full sort only after the order table changed).
+    void PrepareHookList(HookList& list, int slot);
+    void RunHook(HookList& list, std::uint8_t hook);
     void EndOfFrame();
     // Runs the destroy hooks of an object's subtree at once; the objects are released (and their
     // Refs read null) by the next ReleaseDestroyed, in one pass for the whole frame.
@@ -206,7 +229,9 @@ private:
     bool m_systemsDirty = false;
 
     std::vector<std::unique_ptr<SceneObject>> m_objects;
-    std::vector<Component*> m_updaters, m_lateUpdaters, m_fixedUpdaters, m_guiDrawers;
+    HookList m_updaters, m_lateUpdaters, m_fixedUpdaters, m_guiDrawers;
+    ExecutionOrder m_order;
+    std::uint64_t m_nextSequence = 0;  // creation order of components
     std::vector<Component*> m_startQueue;
     std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Component*> m_destroyComponents;
@@ -214,7 +239,6 @@ private:
     int m_constructionDepth = 0;
     std::vector<Ref<SceneObject>> m_constructed;
     bool m_quitRequested = false;
-    bool m_tearingDown = false;
 };
 
 }  // namespace engine

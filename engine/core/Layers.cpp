@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ClassWide.h"
 #include "engine/core/Log.h"
 
 namespace engine::layers {
@@ -24,13 +24,14 @@ bool IsBuiltIn(int layer) {
     return !BuiltIn()[static_cast<size_t>(layer)].empty();
 }
 
+// The built-in names, and a game's names for as long as its engine lasts.
+struct LayerTable {
+    Names names = BuiltIn();
+};
+ClassWide<LayerTable> s_table;
+
 Names& Table() {
-    static Names names = [] {
-        // A game's names last as long as its engine.
-        Engine::AddTeardownHook([] { Table() = BuiltIn(); });
-        return BuiltIn();
-    }();
-    return names;
+    return s_table->names;
 }
 
 }  // namespace

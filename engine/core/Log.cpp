@@ -122,6 +122,9 @@ void Assert(std::string_view message) {
 void Exception(const std::exception& e) {
     Write(spdlog::level::err, std::string("Exception: ") + e.what(), LogType::Exception);
 }
+void Exception(std::string_view text) {
+    Write(spdlog::level::err, "Exception: " + std::string(text), LogType::Exception);
+}
 
 void AddStreamHandler(const void* key, StreamHandler handler) {
     LogState& s = State();

@@ -33,6 +33,9 @@ void Warning(std::string_view message);
 void Error(std::string_view message);
 void Assert(std::string_view message);
 void Exception(const std::exception& e);
+// An exception entry with the given text ("Exception: " + text), for what is not a std::exception
+// or needs the place it came from (see GuardedCall in Guard.h).
+void Exception(std::string_view text);
 
 // Subscribe and unsubscribe by key. Handlers run on the thread that logged.
 void AddStreamHandler(const void* key, StreamHandler handler);

@@ -1,6 +1,7 @@
 #pragma once
-// Base of everything the engine can destroy (scene objects and components), and Ref<T>, a handle
-// that reads as null once its target has been destroyed.
+// Base of everything the engine can destroy (scene objects and components); Ref<T>, a handle that
+// reads as null once its target has been destroyed; and LifeLink, which ties something (an event
+// subscription) to an object's life.
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,22 @@ public:
 private:
     std::shared_ptr<ObjectControl> m_control;
     T* m_ptr = nullptr;
+};
+
+// Alive() holds until the target's destroy is requested (and never again after that), so what is
+// tied to a component stops working the moment the component is being destroyed, not only once it
+// is released at the end of the frame. A default LifeLink is tied to nothing and always alive.
+class LifeLink {
+public:
+    LifeLink() = default;
+    explicit LifeLink(const Object* target)
+        : m_control(target ? target->Control() : nullptr), m_tied(target != nullptr) {}
+
+    bool Alive() const { return !m_tied || (m_control->target && !m_control->target->IsDestroyRequested()); }
+
+private:
+    std::shared_ptr<ObjectControl> m_control;
+    bool m_tied = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -91,11 +92,7 @@ static SceneObject* Build(const Template& t, Transform* parent, bool worldPose, 
             if (!objects[i]->parentObject()) engine.Destroy(objects[i].get());
     };
     SceneObject* root = nullptr;
-    try {
-        root = it->second(engine);
-    } catch (const std::exception& e) {
-        log::Error("Building template '" + t.path() + "' failed");
-        log::Exception(e);
+    if (!GuardedCall("building template '" + t.path() + "'", [&] { root = it->second(engine); })) {
         discard();
         return nullptr;
     }

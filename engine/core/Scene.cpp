@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -95,12 +96,7 @@ void SceneManager::Switch(const std::string& name) {
     m_active = std::make_unique<Scene>(name);
     {
         Engine::ConstructionScope scope(m_engine);
-        try {
-            Registry().at(name)(*m_active);
-        } catch (const std::exception& e) {
-            log::Error("Building scene '" + name + "' failed");
-            log::Exception(e);
-        }
+        GuardedCall("building scene '" + name + "'", [&] { Registry().at(name)(*m_active); });
     }
     log::Debug("Scene loaded: " + name);
     sceneLoaded.Invoke(*m_active);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/TaskScheduler.h"
 
@@ -69,15 +70,8 @@ void TaskScheduler::Resume(TaskEntry& e) {
     detail::t_current = previous;
     if (e.root.done()) {
         e.finished = true;
-        if (auto err = e.root.promise().error) {
-            try {
-                std::rethrow_exception(err);
-            } catch (const std::exception& ex) {
-                log::Exception(ex);
-            } catch (...) {
-                log::Error("Unknown exception in a frame task");
-            }
-        }
+        if (auto err = e.root.promise().error)
+            GuardedCall("a frame task", e.owner, [&] { std::rethrow_exception(err); });
     } else if (e.kind == WaitKind::None && !e.stopped) {
         log::Error("A frame task suspended on something that is not a frame wait; it is stopped");
         e.stopped = true;
@@ -139,12 +133,10 @@ void TaskScheduler::ResumeFrame() {
                 ready = m_engine.realtimeSinceStartup() >= e.wakeAt;
                 break;
             case WaitKind::Until:
-                try {
-                    ready = !e.until || e.until();
-                } catch (const std::exception& ex) {
-                    log::Exception(ex);
+                // A predicate that throws ends its task.
+                if (!GuardedCall("the wait condition of a frame task", e.owner,
+                                 [&] { ready = !e.until || e.until(); }))
                     e.stopped = true;
-                }
                 break;
             case WaitKind::FixedUpdate:
             case WaitKind::None:

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -19,6 +23,14 @@ double SteadyClock::Now() {
     return static_cast<double>(ns - m_startNs) * 1e-9;
 }
 
+void Engine::SetTimeScale(float scale) {
+    if (!std::isfinite(scale)) {
+        log::Error(fmt::format("Time scale {} refused; it stays {}", scale, m_time.timeScale));
+        return;
+    }
+    m_time.timeScale = std::max(0.0f, scale);
+}
+
 float Time::deltaTime() {
     return Engine::Get().time().deltaTime;
 }
@@ -29,7 +41,7 @@ float Time::timeScale() {
     return Engine::Get().time().timeScale;
 }
 void Time::SetTimeScale(float scale) {
-    Engine::Get().time().timeScale = std::max(0.0f, scale);
+    Engine::Get().SetTimeScale(scale);
 }
 float Time::time() {
     return static_cast<float>(Engine::Get().time().time);

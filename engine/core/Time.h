@@ -56,7 +56,7 @@ public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float timeScale();
-    static void SetTimeScale(float scale);  // negative values are clamped to 0
+    static void SetTimeScale(float scale);  // Engine::SetTimeScale: negative is 0, NaN/inf refused
     static float time();                    // game time (scaled), seconds since start-up
     static float unscaledTime();
     static float fixedDeltaTime();

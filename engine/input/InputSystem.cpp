@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Systems.h"
 
 namespace engine {
 
@@ -21,17 +22,16 @@ static_assert(static_cast<int>(KeyCode::LeftShift) == SDLK_LSHIFT);
 static_assert(static_cast<int>(KeyCode::Back) == SDLK_AC_BACK);
 
 InputSystem& InputSystem::Install(Engine& engine, bool pollSdl) {
-    auto system = std::make_unique<InputSystem>(pollSdl);
-    InputSystem* raw = system.get();
-    if (InputSystem* old = engine.services().Get<InputSystem>()) engine.RemoveSystem(old);
-    engine.services().Set<InputSystem>(std::move(system));
-    engine.AddSystem(raw);
-    return *raw;
+    InputSystem& input = InstallSystem<InputSystem>(engine, pollSdl);
+    if (input.m_pollSdl != pollSdl)
+        log::Warning(std::string("The input system is already installed ") +
+                     (input.m_pollSdl ? "polling SDL" : "without polling SDL") +
+                     "; it stays so (SetPollSdl changes it)");
+    return input;
 }
 
 InputSystem* InputSystem::Current() {
-    Engine* e = Engine::Current();
-    return e ? e->services().Get<InputSystem>() : nullptr;
+    return CurrentSystem<InputSystem>();
 }
 
 void InputSystem::OnInput() {

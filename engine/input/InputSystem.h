@@ -27,14 +27,17 @@ namespace engine {
 
 class InputSystem final : public EngineSystem {
 public:
-    // Creates the input system of `engine`, keeps it in its services and adds it to its frame.
-    // With pollSdl it drains SDL's event queue each frame (needs SDL video); SDL_QUIT then requests
-    // the engine to quit.
+    // The engine's input system, made on the first call (engine/core/Systems.h has the rule; a
+    // later call that asks for other polling logs a warning and changes nothing). With pollSdl it
+    // drains SDL's event queue each frame (needs SDL video); SDL_QUIT then requests the engine to
+    // quit.
     static InputSystem& Install(Engine& engine, bool pollSdl);
     // The current engine's input system, or nullptr.
     static InputSystem* Current();
 
     explicit InputSystem(bool pollSdl) : m_pollSdl(pollSdl) {}
+    // Turns draining SDL's event queue on or off from the next input phase.
+    void SetPollSdl(bool pollSdl) { m_pollSdl = pollSdl; }
 
     int order() const override { return -100; }
     void OnInput() override;

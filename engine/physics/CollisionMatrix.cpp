@@ -1,5 +1,6 @@
 #include "engine/physics/CollisionMatrix.h"
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,12 +13,11 @@ bool InRange(int layer) {
     return layer >= 0 && layer < layers::COUNT;
 }
 
+// Every pair collides until a game installs its matrix, and again after each engine.
+ClassWide<CollisionMatrix> s_project;
+
 CollisionMatrix& ProjectMatrix() {
-    static CollisionMatrix matrix = [] {
-        Engine::AddTeardownHook([] { ProjectMatrix() = CollisionMatrix(); });
-        return CollisionMatrix();
-    }();
-    return matrix;
+    return *s_project;
 }
 
 }  // namespace

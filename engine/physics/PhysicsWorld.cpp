@@ -4,8 +4,10 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Systems.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -81,28 +83,17 @@ bool QueryAccepts(const btCollisionObject* o, std::uint32_t mask, bool triggers)
     return triggers || !TriggerOf(p);
 }
 
-void SafeCall(Component* c, const char* hook, const auto& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        log::Error(std::string(hook) + " of a component on '" + c->name() + "' threw");
-        log::Exception(e);
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The world
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-    if (PhysicsWorld* w = engine.services().Get<PhysicsWorld>()) return *w;
-    engine.services().Set<PhysicsWorld>(std::make_unique<PhysicsWorld>(engine));
-    return *engine.services().Get<PhysicsWorld>();
+    return InstallSystem<PhysicsWorld>(engine, engine);
 }
 
 PhysicsWorld* PhysicsWorld::Find(Engine& engine) {
-    return engine.services().Get<PhysicsWorld>();
+    return FindSystem<PhysicsWorld>(engine);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
@@ -119,7 +110,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     // Static colliders update their boxes themselves when their transform moves.
     m_world->setForceUpdateAllAabbs(false);
-    m_engine.AddSystem(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -643,14 +633,14 @@ void PhysicsWorld::Deliver(const Pair& pair, bool enter) {
                 if (!m_colliders.contains(selfId) || !m_colliders.contains(otherId) || !themRef) return;
                 if (pair.trigger) {
                     if (enter)
-                        SafeCall(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*them); });
+                        GuardedCall("OnTriggerEnter", c, [&] { c->OnTriggerEnter(*them); });
                     else
-                        SafeCall(c, "OnTriggerExit", [&] { c->OnTriggerExit(*them); });
+                        GuardedCall("OnTriggerExit", c, [&] { c->OnTriggerExit(*them); });
                 } else {
                     if (enter)
-                        SafeCall(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
+                        GuardedCall("OnCollisionEnter", c, [&] { c->OnCollisionEnter(collision); });
                     else
-                        SafeCall(c, "OnCollisionExit", [&] { c->OnCollisionExit(collision); });
+                        GuardedCall("OnCollisionExit", c, [&] { c->OnCollisionExit(collision); });
                 }
             }
         }

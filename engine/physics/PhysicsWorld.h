@@ -42,7 +42,7 @@ class Rigidbody;
 
 class PhysicsWorld final : public EngineSystem {
 public:
-    // The engine's world, created (and registered as a system) on first use.
+    // The engine's world, made on first use (engine/core/Systems.h has the rule).
     static PhysicsWorld& Of(Engine& engine);
     // The engine's world if one exists.
     static PhysicsWorld* Find(Engine& engine);

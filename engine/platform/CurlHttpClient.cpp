@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -25,14 +26,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 }
 
 void RunCallback(const IHttpClient::Callback& cb, const HttpResponse& response) {
-    if (!cb) return;
-    try {
-        cb(response);
-    } catch (const std::exception& e) {
-        log::Exception(e);
-    } catch (...) {
-        log::Error("HTTP: unknown exception in a request callback");
-    }
+    if (cb) GuardedCall("an HTTP request callback", [&] { cb(response); });
 }
 
 }  // namespace

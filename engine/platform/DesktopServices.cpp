@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CurlHttpClient.h"
 #include "engine/platform/Window.h"
@@ -169,12 +170,25 @@ void DesktopApplication::SetQualityLevel(int level, bool applyExpensiveChanges) 
 
 // --- Audio ---
 
+DesktopAudio::DesktopAudio() : m_mixer(std::make_shared<audio::Mixer>()) {}
+
+DesktopAudio::~DesktopAudio() = default;
+
+bool DesktopAudio::OpenDevice() {
+    if (!m_openTried) {
+        m_openTried = true;
+        m_output = audio::SdlAudioOutput::Open(m_mixer);
+    }
+    return m_output != nullptr;
+}
+
 void DesktopAudio::SetGlobalVolume(float volume) {
     if (std::isnan(volume)) {
         log::Error("SetGlobalVolume: the volume is not a number; kept");
         return;
     }
     m_volume = std::clamp(volume, 0.0f, 1.0f);
+    m_mixer->SetMasterVolume(m_volume);
 }
 
 // --- Haptics ---
@@ -231,7 +245,10 @@ void InstallDesktopServices(Engine& engine, const DesktopServicesOptions& option
         std::make_unique<DesktopScreen>(options.headlessWidth, options.headlessHeight, options.safeArea));
     s.Set<IDeviceInfo>(std::make_unique<DesktopDeviceInfo>());
     s.Set<IApplication>(std::make_unique<DesktopApplication>());
-    s.Set<IAudio>(std::make_unique<DesktopAudio>());
+    auto audio = std::make_unique<DesktopAudio>();
+    if (options.audioDevice) audio->OpenDevice();
+    audio::AudioSystem::Install(engine, audio->mixer());
+    s.Set<IAudio>(std::move(audio));
     s.Set<IHaptics>(std::make_unique<SdlHaptics>());
     s.Set<IHttpClient>(std::make_unique<CurlHttpClient>());
     // A second installation replaces the poll system; the old one leaves the frame before it goes.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/PlatformServices.h"
 
@@ -79,14 +81,29 @@ private:
     int m_antiAliasing = 4;
 };
 
+// The global volume over the game's mixer, and the audio device, opened at most once. Without a
+// device (a server, CI, a headless run) the mixer still takes every call and nothing is heard.
 class DesktopAudio final : public IAudio {
 public:
+    DesktopAudio();
+    ~DesktopAudio() override;
+    DesktopAudio(const DesktopAudio&) = delete;
+    DesktopAudio& operator=(const DesktopAudio&) = delete;
+
+    // Opens the output device (SDL audio); false, with a logged note, when there is none.
+    bool OpenDevice();
+    bool hasDevice() const { return m_output != nullptr; }
+
     // Clamped to 0..1; a value that is not a number is refused (logged).
     void SetGlobalVolume(float volume) override;
     float globalVolume() const override { return m_volume; }
+    std::shared_ptr<audio::Mixer> mixer() const override { return m_mixer; }
 
 private:
     float m_volume = 1.0f;
+    std::shared_ptr<audio::Mixer> m_mixer;
+    std::unique_ptr<audio::SdlAudioOutput> m_output;  // declared last: closed before the mixer goes
+    bool m_openTried = false;
 };
 
 // SDL haptics on the first device that can rumble; without one each pulse is a debug-level no-op.
@@ -110,10 +127,12 @@ struct DesktopServicesOptions {
     int headlessWidth = 540;  // the screen size when there is no window
     int headlessHeight = 960;
     SafeAreaInsets safeArea{};
+    bool audioDevice = true;  // open the audio device (headless runs and tests play nothing)
 };
 
 // Sets IScreen, IDeviceInfo, IApplication, IAudio, IHaptics and IHttpClient (libcurl) in the
-// engine's services, and adds a system that polls the HTTP client once per frame (input phase).
+// engine's services, and adds a system that polls the HTTP client once per frame (input phase)
+// and one that pauses the race sounds while the time scale is 0 (audio::AudioSystem).
 void InstallDesktopServices(Engine& engine, const DesktopServicesOptions& options = {});
 
 // Polls the engine's IHttpClient in the input phase of every frame.

@@ -4,8 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace engine::audio {
+class Mixer;
+}
 
 namespace engine {
 
@@ -101,6 +106,9 @@ public:
     virtual ~IAudio() = default;
     virtual void SetGlobalVolume(float volume) = 0;  // 0..1
     virtual float globalVolume() const = 0;
+    // The mixer that plays the game's sounds under the global volume (engine/audio), or nullptr
+    // when this audio service plays nothing.
+    virtual std::shared_ptr<audio::Mixer> mixer() const { return nullptr; }
 };
 
 class IHaptics {

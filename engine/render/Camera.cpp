@@ -8,18 +8,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 namespace {
-
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*>* list = [] {
-        auto* l = new std::vector<Camera*>();
-        Engine::AddTeardownHook([l] { l->clear(); });
-        return l;
-    }();
-    return *list;
-}
 
 // The size of the screen in pixels: the window's drawable, the screen service, or portrait 540x960.
 glm::ivec2 ScreenSize() {
@@ -32,25 +24,28 @@ glm::ivec2 ScreenSize() {
 }  // namespace
 
 Camera::~Camera() {
-    if (m_registered) std::erase(Registry(), this);
+    if (m_registry) std::erase(m_registry->cameras, this);
 }
 
 void Camera::OnEnable() {
-    if (!m_registered) Registry().push_back(this);
-    m_registered = true;
+    if (m_registry) return;
+    m_registry = &RenderRegistry::Of(Engine::Get());
+    m_registry->cameras.push_back(this);
 }
 
 void Camera::OnDisable() {
-    if (m_registered) std::erase(Registry(), this);
-    m_registered = false;
+    if (m_registry) std::erase(m_registry->cameras, this);
+    m_registry = nullptr;
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
-    return Registry();
+    static const std::vector<Camera*> none;
+    const RenderRegistry* r = RenderRegistry::Current();
+    return r ? r->cameras : none;
 }
 
 Camera* Camera::main() {
-    for (Camera* c : Registry())
+    for (Camera* c : allCameras())
         if (c->gameObject()->CompareTag("MainCamera") && !c->IsDestroyRequested()) return c;
     return nullptr;
 }

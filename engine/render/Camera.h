@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class RenderRegistry;
+
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public Component {
@@ -55,7 +57,7 @@ public:
     ~Camera() override;
 
 private:
-    bool m_registered = false;
+    RenderRegistry* m_registry = nullptr;  // while enabled
 };
 
 }  // namespace engine

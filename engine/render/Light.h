@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class RenderRegistry;
+
 class Light final : public Component {
 public:
     glm::vec3 color{1.0f, 0.96f, 0.88f};
@@ -15,9 +17,17 @@ public:
     bool shadows = true;          // cast shadows at quality level 1
     float shadowStrength = 0.6f;  // 0: no darkening, 1: black shadows
 
-    // The first enabled light of an active object, or nullptr.
+    // The first enabled light of an active object (in creation order), or nullptr. A lookup in
+    // the engine's registry, cheap enough for every frame.
     static Light* main();
     glm::vec3 direction() const;  // world direction the light travels
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Light() override;
+
+private:
+    RenderRegistry* m_registry = nullptr;  // while enabled
 };
 
 // Class-wide rendering settings of the run (reset when the engine is torn down).

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Systems.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -192,17 +193,11 @@ struct RenderSystem::Gl {
 };
 
 RenderSystem& RenderSystem::Install(Engine& engine) {
-    auto system = std::make_unique<RenderSystem>();
-    RenderSystem* raw = system.get();
-    if (RenderSystem* old = engine.services().Get<RenderSystem>()) engine.RemoveSystem(old);
-    engine.services().Set<RenderSystem>(std::move(system));
-    engine.AddSystem(raw);
-    return *raw;
+    return InstallSystem<RenderSystem>(engine);
 }
 
 RenderSystem* RenderSystem::Current() {
-    Engine* e = Engine::Current();
-    return e ? e->services().Get<RenderSystem>() : nullptr;
+    return CurrentSystem<RenderSystem>();
 }
 
 RenderSystem::RenderSystem() = default;

@@ -29,7 +29,9 @@ struct RenderStats {
 
 class RenderSystem final : public EngineSystem {
 public:
+    // The engine's render system, made on the first call (engine/core/Systems.h has the rule).
     static RenderSystem& Install(Engine& engine);
+    // The current engine's render system, or nullptr.
     static RenderSystem* Current();
 
     RenderSystem();

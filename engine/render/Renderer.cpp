@@ -3,42 +3,32 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
-namespace {
-
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*>* list = [] {
-        auto* l = new std::vector<Renderer*>();
-        Engine::AddTeardownHook([l] { l->clear(); });
-        return l;
-    }();
-    return *list;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Renderer::~Renderer() {
-    if (m_registered) std::erase(Registry(), this);
+    if (m_registry) std::erase(m_registry->renderers, this);
 }
 
 const std::vector<Renderer*>& Renderer::All() {
-    return Registry();
+    static const std::vector<Renderer*> none;
+    const RenderRegistry* r = RenderRegistry::Current();
+    return r ? r->renderers : none;
 }
 
 void Renderer::OnEnable() {
-    if (!m_registered) {
-        Registry().push_back(this);
-        m_registered = true;
-    }
+    if (m_registry) return;
+    m_registry = &RenderRegistry::Of(Engine::Get());
+    m_registry->renderers.push_back(this);
 }
 
 void Renderer::OnDisable() {
-    if (m_registered) {
-        std::erase(Registry(), this);
-        m_registered = false;
-    }
+    if (m_registry) std::erase(m_registry->renderers, this);
+    m_registry = nullptr;
     // A renderer that stops drawing is no longer seen. Objects being destroyed get no callbacks.
     if (m_visible) {
         if (gameObject() && !gameObject()->IsDestroyRequested() && !IsDestroyRequested())
@@ -58,14 +48,10 @@ void Renderer::SetVisible(bool visible) {
     for (auto& c : o->components()) targets.push_back(c.get());
     for (Component* c : targets) {
         if (c->IsDestroyRequested()) continue;
-        try {
-            if (visible)
-                c->OnBecameVisible();
-            else
-                c->OnBecameInvisible();
-        } catch (const std::exception& e) {
-            log::Exception(e);
-        }
+        if (visible)
+            GuardedCall("OnBecameVisible", c, [c] { c->OnBecameVisible(); });
+        else
+            GuardedCall("OnBecameInvisible", c, [c] { c->OnBecameInvisible(); });
     }
 }
 

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class RenderRegistry;
+
 class Renderer : public Component {
 public:
     ~Renderer() override;
@@ -21,7 +23,7 @@ public:
     // Seen by at least one camera in the last visibility pass.
     bool isVisible() const { return m_visible; }
 
-    // Every enabled renderer of active objects of the current run, in enabling order.
+    // Every enabled renderer of active objects of the current engine, in enabling order.
     static const std::vector<Renderer*>& All();
 
     void OnEnable() override;
@@ -32,7 +34,7 @@ public:
 
 private:
     bool m_visible = false;
-    bool m_registered = false;
+    RenderRegistry* m_registry = nullptr;  // while enabled
 };
 
 class MeshRenderer final : public Renderer {

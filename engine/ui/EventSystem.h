@@ -15,6 +15,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
@@ -74,7 +75,7 @@ bool ExecuteEvent(SceneObject* object, F&& fn) {
     Ref<SceneObject> alive(object);
     for (T* h : handlers) {
         if (!alive) break;
-        fn(*h);
+        GuardedCall("a pointer event handler", dynamic_cast<const Component*>(h), [&] { fn(*h); });
     }
     return !handlers.empty();
 }

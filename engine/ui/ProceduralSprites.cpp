@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ClassWide.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpritePainter.h"
@@ -80,9 +80,9 @@ SpritePtr Build(SpriteId id) {
 constexpr std::array<const char*, static_cast<size_t>(SpriteId::Count)> NAMES{
     "white", "rounded-panel", "rounded-outline", "shadow", "circle", "glow"};
 
-std::mutex g_mutex;
-std::array<SpritePtr, static_cast<size_t>(SpriteId::Count)> g_sprites;
-bool g_hookAdded = false;
+std::mutex g_mutex;  // guards building a sprite: pool threads may ask for one too
+// GL textures belong to the run's context: each engine starts with a fresh set.
+ClassWide<std::array<SpritePtr, static_cast<size_t>(SpriteId::Count)>> s_sprites;
 
 }  // namespace
 
@@ -93,18 +93,11 @@ const char* SpriteName(SpriteId id) {
 
 SpritePtr GetSprite(SpriteId id) {
     const auto i = static_cast<size_t>(id);
-    if (i >= g_sprites.size()) return nullptr;
+    if (i >= static_cast<size_t>(SpriteId::Count)) return nullptr;
     std::lock_guard lock(g_mutex);
-    if (!g_hookAdded) {
-        g_hookAdded = true;
-        // GL textures belong to the run's context: start each engine with a fresh set.
-        Engine::AddTeardownHook([] {
-            std::lock_guard l(g_mutex);
-            for (auto& s : g_sprites) s.reset();
-        });
-    }
-    if (!g_sprites[i]) g_sprites[i] = Build(id);
-    return g_sprites[i];
+    SpritePtr& s = (*s_sprites)[i];
+    if (!s) s = Build(id);
+    return s;
 }
 
 SpritePtr GetSprite(std::string_view name) {

@@ -1,5 +1,7 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/ui/UiSystem.h"
+
 namespace engine::ui {
 
 void Selectable::SetInteractable(bool on) {
@@ -44,7 +46,9 @@ void Button::OnPointerClick(PointerEventData&) {
 }
 
 void Button::Click() {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    if (UiSystem* ui = UiSystem::Current()) ui->buttonClicked.Invoke(*this);
+    onClick.Invoke();
 }
 
 }  // namespace engine::ui

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -20,13 +21,13 @@ size_t TextCache::KeyHash::operator()(const TextKey& k) const {
     return h;
 }
 
+namespace {
+// Lives for the process; each engine's teardown closes the fonts and drops the rasters.
+ClassWide<TextCache> s_cache([](TextCache& c) { c.Clear(); });
+}  // namespace
+
 TextCache& TextCache::Get() {
-    static TextCache* cache = [] {
-        auto* c = new TextCache();  // lives for the process; fonts are closed on Clear
-        Engine::AddTeardownHook([c] { c->Clear(); });
-        return c;
-    }();
-    return *cache;
+    return *s_cache;
 }
 
 TextCache::~TextCache() {

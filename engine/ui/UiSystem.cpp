@@ -5,6 +5,7 @@
 #include <SDL2/SDL_video.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Systems.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Canvas.h"
@@ -18,17 +19,11 @@ UiSystem::UiSystem() : m_source(std::make_unique<InputPointerSource>()) {}
 UiSystem::~UiSystem() = default;
 
 UiSystem& UiSystem::Install(Engine& engine) {
-    if (auto* existing = engine.services().Get<UiSystem>()) return *existing;
-    auto owned = std::make_unique<UiSystem>();
-    UiSystem* ui = owned.get();
-    engine.services().Set<UiSystem>(std::move(owned));
-    engine.AddSystem(ui);
-    return *ui;
+    return InstallSystem<UiSystem>(engine);
 }
 
 UiSystem* UiSystem::Current() {
-    Engine* e = Engine::Current();
-    return e ? e->services().Get<UiSystem>() : nullptr;
+    return CurrentSystem<UiSystem>();
 }
 
 UiSystem& UiSystem::Ensure() {

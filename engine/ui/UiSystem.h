@@ -22,13 +22,14 @@
 
 namespace engine::ui {
 
+class Button;
 class Canvas;
 class Graphic;
 class UiRenderer;
 
 class UiSystem final : public EngineSystem {
 public:
-    // Creates the UI system of `engine` (kept in its services) and adds it to its frame.
+    // The engine's UI system, made on the first call (engine/core/Systems.h has the rule).
     static UiSystem& Install(Engine& engine);
     // The current engine's UI system, installing it when there is none.
     static UiSystem& Ensure();
@@ -57,6 +58,9 @@ public:
     std::vector<Graphic*> RaycastAll(glm::vec2 screenPoint) const;
 
     EventSystem& events() { return m_events; }
+    // Raised by every Button click (before its onClick), for what all buttons share: the click
+    // sound.
+    Event<Button&> buttonClicked;
     void SetPointerSource(std::unique_ptr<IPointerSource> source) { m_source = std::move(source); }
     // This frame's pointers (as polled in the input phase).
     const std::vector<PointerState>& pointers() const { return m_pointers; }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/app/Action.h"
@@ -31,24 +32,13 @@ public:
     // Runs the callback if set; an error is logged ("Exception in delayed callback: ...") and
     // never propagates.
     virtual void Call() {
-        if (!m_action) return;
-        try {
-            m_action();
-        } catch (...) {
-            LogCallbackError();
-        }
+        if (m_action) engine::GuardedCallReporting(m_action, LogCallbackError);
     }
     void IncreaseExecuteTimeByPeriod() { timeToExecute += periodToExecute; }
 
 protected:
-    static void LogCallbackError() {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            engine::log::Error(std::string("Exception in delayed callback: ") + e.what());
-        } catch (...) {
-            engine::log::Error("Exception in delayed callback: unknown exception");
-        }
+    static void LogCallbackError(const std::string& text) {
+        engine::log::Error("Exception in delayed callback: " + text);
     }
 
 private:
@@ -67,12 +57,7 @@ public:
     T param;
 
     void Call() override {
-        if (!actionWParam) return;
-        try {
-            actionWParam(param);
-        } catch (...) {
-            LogCallbackError();
-        }
+        if (actionWParam) engine::GuardedCallReporting([this] { actionWParam(param); }, LogCallbackError);
     }
 };
 

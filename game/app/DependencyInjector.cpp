@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -23,16 +24,13 @@ struct InstanceRegistry {
     std::vector<std::shared_ptr<void>> retired;
 };
 
+engine::ClassWide<InstanceRegistry> s_instances([](InstanceRegistry& r) {
+    r.instancesMap.clear();
+    r.retired.clear();
+});
+
 InstanceRegistry& Instances() {
-    static InstanceRegistry* registry = [] {
-        auto* r = new InstanceRegistry();
-        engine::Engine::AddTeardownHook([r] {
-            r->instancesMap.clear();
-            r->retired.clear();
-        });
-        return r;
-    }();
-    return *registry;
+    return *s_instances;
 }
 
 // Declaration lists, process-wide: they describe classes, not instances, and survive teardown.

@@ -85,18 +85,16 @@ public:
 
     std::type_index id() const { return m_id; }
     const std::string& name() const { return m_name; }
-    bool isSceneComponent() const { return m_isSceneComponent; }
     Instance Create() const { return m_create(); }
 
 private:
-    TypeInfo(std::type_index id, std::string name, bool isComponent, Instance (*create)())
-        : m_id(id), m_name(std::move(name)), m_isSceneComponent(isComponent), m_create(create) {}
+    TypeInfo(std::type_index id, std::string name, Instance (*create)())
+        : m_id(id), m_name(std::move(name)), m_create(create) {}
     template <class T>
     static Instance CreateOf();
 
     std::type_index m_id;
     std::string m_name;
-    bool m_isSceneComponent;
     Instance (*m_create)();
 };
 
@@ -263,8 +261,7 @@ Instance TypeInfo::CreateOf() {
 
 template <class T>
 const TypeInfo& TypeInfo::Of() {
-    static const TypeInfo info(typeid(T), game::ClassName<T>(), std::is_base_of_v<engine::Component, T>,
-                               &TypeInfo::CreateOf<T>);
+    static const TypeInfo info(typeid(T), game::ClassName<T>(), &TypeInfo::CreateOf<T>);
     return info;
 }
 

@@ -1,5 +1,6 @@
 #include "game/app/States.h"
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -13,25 +14,22 @@
 namespace game {
 namespace {
 
-struct ClassWide {
+struct SharedState {
     States* instance = nullptr;
     std::string autoStartState;
     engine::Event<BaseState*> onEnterToNewState;
     engine::Event<> onAboutToLoadLevel;
 };
 
-ClassWide& Shared() {
-    static ClassWide* shared = [] {
-        auto* s = new ClassWide();
-        engine::Engine::AddTeardownHook([s] {
-            s->instance = nullptr;
-            s->autoStartState.clear();
-            s->onEnterToNewState.Clear();
-            s->onAboutToLoadLevel.Clear();
-        });
-        return s;
-    }();
-    return *shared;
+engine::ClassWide<SharedState> s_shared([](SharedState& s) {
+    s.instance = nullptr;
+    s.autoStartState.clear();
+    s.onEnterToNewState.Clear();
+    s.onAboutToLoadLevel.Clear();
+});
+
+SharedState& Shared() {
+    return *s_shared;
 }
 
 // Clears the nested-change guard on every way out of a transition, errors included.

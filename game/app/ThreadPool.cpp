@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guard.h"
 
 namespace game {
 
@@ -54,13 +54,7 @@ void ThreadPool::WorkerLoop() {
         }
         // A failing job must not take the process down with it (an escaping exception on a
         // worker thread terminates the program): log it and keep the worker.
-        try {
-            job();
-        } catch (const std::exception& e) {
-            engine::log::Exception(e);
-        } catch (...) {
-            engine::log::Error("Unknown exception in thread pool job");
-        }
+        engine::GuardedCall("a thread pool job", job);
     }
 }
 

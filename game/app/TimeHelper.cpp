@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
@@ -24,14 +26,14 @@ namespace {
 using HolderList = std::vector<std::shared_ptr<ActionHolder>>;
 
 struct SchedulerState {
-    HolderList callbacks;  // m_callbacks: pending one-shot callbacks (main thread)
+    HolderList callbacks;  // pending one-shot callbacks (main thread)
 
     std::mutex syncMutex;
-    HolderList syncCallbacks;               // m_syncCallbacks: queued from any thread
+    HolderList syncCallbacks;               // queued from any thread
     std::atomic<std::size_t> syncCount{0};  // lets the frame step test for work without the lock
 
     std::mutex repeatMutex;
-    HolderList syncCallbacksRepeat;  // m_syncCallbacksRepeat
+    HolderList syncCallbacksRepeat;  // repeating main-thread callbacks, from any thread
     std::atomic<std::size_t> repeatCount{0};
     HolderList tempSyncCallbacksRepeat;  // scratch list of one frame step
 
@@ -90,37 +92,21 @@ struct SchedulerState {
     }
 };
 
-// Created on first use and kept for the process (pool threads may still reach it at exit).
+// Kept for the process (pool threads may still reach it at exit); each engine's teardown empties it.
+engine::ClassWide<SchedulerState> s_scheduler([](SchedulerState& s) { s.Reset(); });
+
 SchedulerState& S() {
-    static SchedulerState* state = [] {
-        auto* s = new SchedulerState();
-        engine::Engine::AddTeardownHook([s] { s->Reset(); });
-        return s;
-    }();
-    return *state;
+    return *s_scheduler;
 }
 
 double Now() {
     return engine::Time::realtimeSinceStartupAsDouble();
 }
 
-void LogPlainError() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        engine::log::Error(e.what());
-    } catch (...) {
-        engine::log::Error("Unknown exception");
-    }
-}
-
+// onUpdate, onApplicationQuit and the slot callbacks: an error is logged as a plain error line.
 void RunLogged(const Action& action) {
-    if (!action) return;
-    try {
-        action();
-    } catch (...) {
-        LogPlainError();
-    }
+    if (action)
+        engine::GuardedCallReporting(action, [](const std::string& text) { engine::log::Error(text); });
 }
 
 }  // namespace
@@ -331,10 +317,10 @@ void TimeHelper::FrameStep() {
     // 7. Repetition slots.
     ProcessRepetitionSlots();
 
-    // 8.
+    // 8. The game's per-step hook.
     RunLogged(s.onUpdate);
 
-    // 9.
+    // 9. The time this step ran, for the next step's delta.
     s.lastUpdateRealtime = Now();
 }
 

@@ -55,7 +55,7 @@ void RegisterAppTemplates() {
 
 void RegisterAppScenes() {
     RegisterStartScenes();
-    // Filled by the car shop and scene reloader parts.
+    // The car-shop scene: one named object.
     engine::SceneManager::RegisterScene(
         "CarShop", [](engine::Scene&) { engine::Engine::Get().CreateObject("CarShop"); });
     engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 
 namespace game {
@@ -331,26 +333,20 @@ void BuildPatternArt(RaceArt& a) {
     a.bannerMat->mainTexture = CheckerTexture();
 }
 
-RaceArt* g_art = nullptr;
+// Built on first use; GL resources belong to the run's context, so each engine builds its own.
+engine::ClassWide<std::unique_ptr<RaceArt>> s_art;
 
 }  // namespace
 
 RaceArt& RaceArt::Get() {
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] {
-            delete g_art;
-            g_art = nullptr;
-        });
-        return true;
-    }();
-    (void)hooked;
-    if (!g_art) {
-        g_art = new RaceArt();
-        BuildRoad(*g_art);
-        BuildCoinAndZombie(*g_art);
-        BuildPatternArt(*g_art);
+    std::unique_ptr<RaceArt>& art = *s_art;
+    if (!art) {
+        art = std::make_unique<RaceArt>();
+        BuildRoad(*art);
+        BuildCoinAndZombie(*art);
+        BuildPatternArt(*art);
     }
-    return *g_art;
+    return *art;
 }
 
 }  // namespace game

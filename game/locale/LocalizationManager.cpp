@@ -1,5 +1,6 @@
 #include "game/locale/LocalizationManager.h"
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -28,21 +29,17 @@ struct ClassState {
     unsigned languageSwitches = 0;  // SetLanguageInst calls, so Init can tell the setting switched already
 };
 
+// A torn-down engine takes the class-wide table and instance with it, so each run starts clean.
+engine::ClassWide<ClassState> s_state([](ClassState& s) {
+    s.instance = nullptr;
+    s.currentLanguage = LocalizationManager::defaultLanguage;
+    s.locales.clear();
+    s.onLanguageChanged.Clear();
+    s.languageSwitches = 0;
+});
+
 ClassState& State() {
-    static ClassState state;
-    static const bool hooked = [] {
-        // A torn-down engine takes the class-wide table and instance with it, so each run starts clean.
-        engine::Engine::AddTeardownHook([] {
-            State().instance = nullptr;
-            State().currentLanguage = LocalizationManager::defaultLanguage;
-            State().locales.clear();
-            State().onLanguageChanged.Clear();
-            State().languageSwitches = 0;
-        });
-        return true;
-    }();
-    (void)hooked;
-    return state;
+    return *s_state;
 }
 
 // The platform's language names, by value.

@@ -65,8 +65,6 @@ public:
     static void LoadLocales(std::unordered_map<std::string, LocaleHolder>& table, std::string_view text,
                             std::string_view tableName = "locales");
 
-    SettingsManager* settings() const { return settingsManager; }
-
 private:
     SettingsManager* settingsManager = nullptr;
 };

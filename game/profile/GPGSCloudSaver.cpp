@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -15,14 +16,11 @@ using engine::SavedGameRequestStatus;
 
 namespace {
 
+// The instance, made on first use and dropped when an engine is torn down.
+engine::ClassWide<std::unique_ptr<GPGSCloudSaver>> s_instance;
+
 std::unique_ptr<GPGSCloudSaver>& Slot() {
-    static std::unique_ptr<GPGSCloudSaver> instance;
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] { Slot().reset(); });
-        return true;
-    }();
-    (void)hooked;
-    return instance;
+    return *s_instance;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/profile/UserSaveDataManager.h"
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/profile/AndroidCloudSaveProvider.h"
@@ -14,18 +15,16 @@ struct ClassState {
     std::unique_ptr<PrefsSavedDataBool> userConfirmedCloudSave;
 };
 
+// The provider and the confirmation setting last as long as their engine, and so does the last
+// sign-in result.
+engine::ClassWide<ClassState> s_state([](ClassState& s) {
+    s.provider.reset();
+    s.userConfirmedCloudSave.reset();
+    GPGSManager::AuthenticateResult = -1;
+});
+
 ClassState& State() {
-    static ClassState state;
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] {
-            State().provider.reset();
-            State().userConfirmedCloudSave.reset();
-            GPGSManager::AuthenticateResult = -1;
-        });
-        return true;
-    }();
-    (void)hooked;
-    return state;
+    return *s_state;
 }
 
 }  // namespace

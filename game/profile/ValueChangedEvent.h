@@ -6,14 +6,17 @@
 //
 // A listener is added for an owner (any address the caller owns, typically the panel itself) and
 // removed by the same owner; AddUnique replaces an earlier subscription of the owner, which is how
-// panels subscribe when they are enabled.
+// panels subscribe when they are enabled. A listener whose owner is an engine object (a panel) is
+// tied to its life: it is never called once the panel's destroy was requested, and is dropped.
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "game/services/UtilsCommon.h"
 
 namespace game {
@@ -23,10 +26,10 @@ class ValueChangedEvent {
 public:
     using Listener = std::function<void(T)>;
 
-    void Add(const void* owner, Listener listener) {
-        if (!listener) return;
-        m_listeners.push_back(std::make_shared<Entry>(Entry{owner, std::move(listener)}));
-    }
+    void Add(const void* owner, Listener listener) { Add(owner, engine::LifeLink(), std::move(listener)); }
+    template <class C>
+    requires std::is_base_of_v<engine::Object, C>
+    void Add(C* owner, Listener listener) { Add(owner, engine::LifeLink(owner), std::move(listener)); }
     // Removes every listener of `owner`; a removed listener is not called again, even by a change
     // that is being delivered.
     void Remove(const void* owner) {
@@ -40,28 +43,52 @@ public:
         Remove(owner);
         Add(owner, std::move(listener));
     }
+    template <class C>
+    requires std::is_base_of_v<engine::Object, C>
+    void AddUnique(C* owner, Listener listener) {
+        Remove(owner);
+        Add(owner, std::move(listener));
+    }
     void Clear() {
         for (auto& e : m_listeners) e->removed = true;
         m_listeners.clear();
     }
-    std::size_t Count() const { return m_listeners.size(); }
+    // Live listeners (those of owners being destroyed are not counted).
+    std::size_t Count() const {
+        return static_cast<std::size_t>(
+            std::count_if(m_listeners.begin(), m_listeners.end(),
+                          [](const std::shared_ptr<Entry>& e) { return Live(*e); }));
+    }
 
     void Invoke(T value) const {
         if (m_listeners.empty()) return;
+        std::erase_if(m_listeners, [](const std::shared_ptr<Entry>& e) { return !e->life.Alive(); });
         auto snapshot = m_listeners;
         UtilsCommon::SafeCall([&] {
             for (const auto& e : snapshot)
-                if (!e->removed) e->listener(value);
+                if (Live(*e)) e->listener(value);
         });
     }
 
 private:
     struct Entry {
         const void* owner;
+        engine::LifeLink life;
         Listener listener;
         bool removed = false;
     };
-    std::vector<std::shared_ptr<Entry>> m_listeners;
+    static bool Live(const Entry& e) { return !e.removed && e.life.Alive(); }
+    void Add(const void* owner, engine::LifeLink life, Listener listener) {
+        if (!listener) return;
+        // Listeners of panels that went without unsubscribing do not pile up between changes.
+        if (m_listeners.size() >= m_pruneAt) {
+            std::erase_if(m_listeners, [](const std::shared_ptr<Entry>& e) { return !e->life.Alive(); });
+            m_pruneAt = std::max<std::size_t>(16, 2 * m_listeners.size());
+        }
+        m_listeners.push_back(std::make_shared<Entry>(Entry{owner, std::move(life), std::move(listener)}));
+    }
+    mutable std::vector<std::shared_ptr<Entry>> m_listeners;
+    std::size_t m_pruneAt = 16;
 };
 
 }  // namespace game

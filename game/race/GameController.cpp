@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -21,17 +22,14 @@ DI_REGISTER_DEPENDENCIES(GameController);
 
 namespace {
 
+// The instance, and the track of the last speed purchase, for as long as their engine lasts.
+engine::ClassWide<GameController*> s_instance([](GameController*& instance) {
+    instance = nullptr;
+    GameController::lastSpeedUpgradeTrackNum = 0;
+});
+
 GameController*& InstanceSlot() {
-    static GameController* instance = nullptr;
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] {
-            instance = nullptr;
-            GameController::lastSpeedUpgradeTrackNum = 0;
-        });
-        return true;
-    }();
-    (void)hooked;
-    return instance;
+    return *s_instance;
 }
 
 float Lerp(float a, float b, float t) {

@@ -1,5 +1,6 @@
 #include "game/services/AdsManager.h"
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/services/UtilsCommon.h"
@@ -16,21 +17,17 @@ struct ClassState {
     std::vector<Action> failOnce;
 };
 
+// A torn-down engine takes the instance, the listeners and the waiting actions with it.
+engine::ClassWide<ClassState> s_state([](ClassState& s) {
+    s.instance = nullptr;
+    s.onAdsShowed.Clear();
+    s.onAdsShowFailed.Clear();
+    s.successOnce.clear();
+    s.failOnce.clear();
+});
+
 ClassState& State() {
-    static ClassState state;
-    static const bool hooked = [] {
-        // A torn-down engine takes the instance, the listeners and the waiting actions with it.
-        engine::Engine::AddTeardownHook([] {
-            State().instance = nullptr;
-            State().onAdsShowed.Clear();
-            State().onAdsShowFailed.Clear();
-            State().successOnce.clear();
-            State().failOnce.clear();
-        });
-        return true;
-    }();
-    (void)hooked;
-    return state;
+    return *s_state;
 }
 
 engine::IAdService* Service() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/audio/GameAudio.h"
 
 namespace game {
 
@@ -13,6 +14,8 @@ void HouseAdOverlay::Play(const std::string&, float seconds,
     m_remaining = m_duration;
     m_onClosed = std::move(onClosed);
     m_playing = true;
+    // The ad has the screen and the speakers: the game is silent until it closes.
+    GameAudio().SetMuted(true);
     ShowCountdown();
 }
 
@@ -54,9 +57,15 @@ void HouseAdOverlay::OnSkipButtonClick() {
     Close(engine::ShowResult::Skipped);
 }
 
+void HouseAdOverlay::OnDestroy() {
+    // Taken down from outside while playing: the game must not stay muted.
+    if (m_playing) GameAudio().SetMuted(false);
+}
+
 void HouseAdOverlay::Close(engine::ShowResult result) {
     if (!m_playing) return;
     m_playing = false;
+    GameAudio().SetMuted(false);
     auto onClosed = std::move(m_onClosed);
     m_onClosed = nullptr;
     if (onClosed) onClosed(result);

@@ -3,7 +3,8 @@
 // covers the whole screen on top of every canvas and takes every press, so nothing underneath
 // reacts while it shows. A countdown in real seconds runs first; when it ends the close button
 // appears and closing reports the video as watched (Finished). Leaving earlier, with the small
-// skip button or the back key, reports it as Skipped. The template is "Ads/HouseAdOverlay".
+// skip button or the back key, reports it as Skipped. The game's sound is muted while it plays.
+// The template is "Ads/HouseAdOverlay".
 
 #include <functional>
 #include <string>
@@ -40,6 +41,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:

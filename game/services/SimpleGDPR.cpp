@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/app/TimeHelper.h"
@@ -18,14 +19,11 @@ struct ClassState {
     double timeout = SimpleGDPR::DEFAULT_TIMEOUT_SECONDS;
 };
 
+// The consent host and timeout, back to their settings when an engine is torn down.
+engine::ClassWide<ClassState> s_state;
+
 ClassState& State() {
-    static ClassState state;
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] { State() = ClassState{}; });
-        return true;
-    }();
-    (void)hooked;
-    return state;
+    return *s_state;
 }
 
 // Throws when `bytes` is not well-formed UTF-8 (overlong forms, surrogates and code points past

@@ -11,13 +11,7 @@
 namespace game {
 
 void UtilsCommon::LogCurrentException() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        engine::log::Exception(e);
-    } catch (...) {
-        engine::log::Exception(std::runtime_error("Unknown exception"));
-    }
+    engine::log::Exception(engine::CurrentExceptionText());
 }
 
 std::string UtilsCommon::GetPlaceString(int place) {

@@ -1,6 +1,7 @@
 #pragma once
-// UtilsCommon: the shared utility operations. SafeCall is the one guard around callbacks and
-// events: an exception is logged as an exception entry and never reaches the caller. No state.
+// UtilsCommon: the shared utility operations. SafeCall is the game's guard around callbacks and
+// events (the engine's GuardedCall): whatever an action throws is logged as an exception entry and
+// never reaches the caller. No state.
 
 #include <exception>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -27,20 +29,12 @@ public:
     template <class F>
     static void SafeCall(const F& action) {
         if (!IsSet(action)) return;
-        try {
-            action();
-        } catch (...) {
-            LogCurrentException();
-        }
+        engine::GuardedCall({}, [&] { action(); });
     }
     template <class F, class T>
     static void SafeCall(const F& action, const T& param) {
         if (!IsSet(action)) return;
-        try {
-            action(param);
-        } catch (...) {
-            LogCurrentException();
-        }
+        engine::GuardedCall({}, [&] { action(param); });
     }
 
     // A uniform pick from `list`, or T's default for none or an empty list (no number is drawn then).

@@ -12,7 +12,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ClassWide.h"
 #include "engine/core/Log.h"
 #include "engine/ui/SpritePainter.h"
 
@@ -222,9 +222,9 @@ SpritePtr Build(Icon icon) {
 constexpr std::array<const char*, static_cast<size_t>(Icon::Count)> NAMES{
     "coin", "gem", "zombie", "shield", "magnet", "crown", "lock", "settings", "trophy", "play"};
 
-std::mutex g_mutex;
-std::array<SpritePtr, static_cast<size_t>(Icon::Count)> g_icons;
-bool g_hookAdded = false;
+std::mutex g_mutex;  // guards painting an icon: pool threads may ask for one too
+// GL textures belong to the run's context: each engine starts with a fresh set.
+engine::ClassWide<std::array<SpritePtr, static_cast<size_t>(Icon::Count)>> s_icons;
 
 }  // namespace
 
@@ -235,18 +235,11 @@ const char* IconName(Icon icon) {
 
 SpritePtr GetIcon(Icon icon) {
     const auto i = static_cast<size_t>(icon);
-    if (i >= g_icons.size()) return nullptr;
+    if (i >= static_cast<size_t>(Icon::Count)) return nullptr;
     std::lock_guard lock(g_mutex);
-    if (!g_hookAdded) {
-        g_hookAdded = true;
-        // GL textures belong to the run's context: start each engine with a fresh set.
-        engine::Engine::AddTeardownHook([] {
-            std::lock_guard l(g_mutex);
-            for (auto& s : g_icons) s.reset();
-        });
-    }
-    if (!g_icons[i]) g_icons[i] = Build(icon);
-    return g_icons[i];
+    SpritePtr& s = (*s_icons)[i];
+    if (!s) s = Build(icon);
+    return s;
 }
 
 SpritePtr GetIcon(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -16,17 +17,16 @@ DI_REGISTER_DEPENDENCIES(InputPanel);
 
 float InputPanel::XInput = 0.0f;
 
+namespace {
+// The listeners and the steering value last as long as their engine.
+engine::ClassWide<engine::Event<bool>> s_onGettingInputChange([](engine::Event<bool>& event) {
+    event.Clear();
+    InputPanel::XInput = 0.0f;
+});
+}  // namespace
+
 engine::Event<bool>& InputPanel::onGettingInputChange() {
-    static engine::Event<bool> event;
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] {
-            event.Clear();
-            XInput = 0.0f;
-        });
-        return true;
-    }();
-    (void)hooked;
-    return event;
+    return *s_onGettingInputChange;
 }
 
 float InputPanel::HalfRange(float screenWidth) {

@@ -223,7 +223,7 @@ TEST(InputWithoutSystem, ReadsAsNothingPressed) {
 TEST_F(InputTest, SdlFingerKeyAndQuitEvents) {
     auto window = Window::CreateHidden(540, 960);
     if (!window) GTEST_SKIP() << "no SDL video";
-    input_ = &InputSystem::Install(*engine_, true);
+    input_->SetPollSdl(true);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event e{};
     e.type = SDL_FINGERDOWN;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 using physics_test::Body;
@@ -208,6 +209,39 @@ TEST_F(TriggerEventsTest, TriggerTurnedSolidReportsACollisionNext) {
     obstacle->AddComponent<TurnsSolid>();
     Step(4);
     EXPECT_EQ(Rec(car).events, (std::vector<std::string>{"enter:obstacle", "exit:obstacle", "hit:obstacle"}));
+}
+
+// Throws an int from every contact callback: a zombie's hit handler gone wrong.
+class ThrowsOnContact : public Component {
+public:
+    void OnTriggerEnter(Collider&) override { throw 42; }
+    void OnCollisionEnter(const Collision&) override { throw 42; }
+};
+class CountsUpdates : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+TEST_F(TriggerEventsTest, ANonStandardThrowFromAContactCallbackIsLoggedAndTheFrameGoesOn) {
+    testing_support::LogCapture log;
+    auto* car = Box("car", {0, 0, 0}, {2, 1, 2}, Body::Kinematic);
+    car->AddComponent<ThrowsOnContact>();
+    auto* after = car->AddComponent<Recorder>();  // a component after the thrower still hears
+    Box("coin", {0, 0, 0.5f}, {1, 1, 1}, Body::None, true);
+    Box("wall", {3, 0, 0}, {1, 1, 1});
+    auto* frame = E().CreateObject("frame")->AddComponent<CountsUpdates>();
+    Step();
+    car->transform()->SetPosition({2.2f, 0, 0});  // off the coin, into the wall
+    Step(4);
+    EXPECT_EQ(after->events, (std::vector<std::string>{"enter:coin", "exit:coin", "hit:wall"}));
+    EXPECT_EQ(frame->updates, 5);
+    EXPECT_TRUE(log.Has(LogType::Exception,
+                        "non-standard exception of type int (in OnTriggerEnter of a "
+                        "component on 'car')"));
+    EXPECT_TRUE(log.Has(LogType::Exception,
+                        "non-standard exception of type int (in OnCollisionEnter of a "
+                        "component on 'car')"));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(ParticleTest, FramesSimulateWithGameTime) {
     Frame(0.1);
     const int running = ps->particleCount();
     EXPECT_GT(running, 0);
-    engine_->time().timeScale = 0.0f;  // paused: frozen
+    engine_->SetTimeScale(0.0f);  // paused: frozen
     Frame(0.1);
     EXPECT_EQ(ps->particleCount(), running);
 }

@@ -81,6 +81,29 @@ TEST_F(TimeHelperTest, FailingCallbackIsLoggedAndTheRestStillRun) {
     EXPECT_TRUE(Logged("Exception in delayed callback: repeat boom"));
 }
 
+// Whatever a callback throws (here an int, which no std::exception handler catches) is logged
+// with the scheduler's own line, and the frame step goes on.
+TEST_F(TimeHelperTest, ANonStandardThrowFromAnyCallbackIsLoggedAndTheStepGoesOn) {
+    const Action throws = [] { throw 42; };
+    TimeHelper::AddCallback(0.0f, throws);
+    TimeHelper::CallFromMainThread<int>([](int) { throw 42; }, 1);
+    TimeHelper::CallFromMainThreadRepeat(throws, 0.0f, 100.0f);
+    TimeHelper::InvokeRepeating(throws, 0.0f, 100.0f);
+    TimeHelper::onUpdate() = [this] {
+        journal_.push_back("onUpdate");
+        throw 42;
+    };
+    TimeHelper::AddCallback(0.0f, Note("after"));
+    Frames(3);
+    EXPECT_EQ(journal_, (Journal{"after", "onUpdate", "onUpdate", "onUpdate"}));
+    EXPECT_EQ(CountLogs("Exception in delayed callback: non-standard exception of type int"), 3);
+    // onUpdate three times and the slot callback once, as plain errors.
+    int plain = 0;
+    for (const auto& e : logs_) plain += e.message == "non-standard exception of type int" ? 1 : 0;
+    EXPECT_EQ(plain, 4);
+    TimeHelper::onUpdate() = nullptr;
+}
+
 TEST_F(TimeHelperTest, RemoveCallbackByHolderOrByCallback) {
     Action shared = Note("shared");
     TimeHelper::AddCallback(0.5f, shared);
@@ -204,8 +227,10 @@ TEST_F(TimeHelperTest, ThreadPoolJobDeliversItsResultOnTheMainThread) {
     // A job that fails is logged on its pool thread; nothing is delivered and the pool goes on.
     TimeHelper::RunInThreadPool<int>([]() -> int { throw std::runtime_error("job failed"); },
                                      [&](int) { result = -1; });
-    // The two jobs may run on different workers in either order: wait for both.
-    for (int i = 0; i < 2000 && (result != 42 || !Logged("job failed")); ++i) {
+    TimeHelper::RunInThreadPool<int>([]() -> int { throw 42; }, [&](int) { result = -2; });
+    // The jobs may run on different workers in any order: wait for all of them.
+    const std::string failedWithAnInt = "non-standard exception of type int (in a thread pool job)";
+    for (int i = 0; i < 2000 && (result != 42 || !Logged("job failed") || !Logged(failedWithAnInt)); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Frame();
     }
@@ -215,6 +240,7 @@ TEST_F(TimeHelperTest, ThreadPoolJobDeliversItsResultOnTheMainThread) {
     Frames(3);
     EXPECT_EQ(result, 42);
     EXPECT_TRUE(Logged("job failed"));
+    EXPECT_TRUE(Logged(failedWithAnInt));
 }
 
 TEST_F(TimeHelperTest, CallWithTimeoutFirstOneWins) {

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers for the preference layer: an in-memory store that can be told to fail, and a capture
-// of the log stream.
+// Test helpers for the preference layer: an in-memory store that can be told to fail, and the
+// capture of the log stream (tests/support/LogCapture.h).
 
 #include <map>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PrefsStore.h"
+#include "tests/support/LogCapture.h"
 
 namespace testing_support {
 
@@ -68,41 +69,6 @@ private:
         ++writes;
         values[std::string(key)] = std::move(v);
     }
-};
-
-// Records every log entry while it exists.
-class LogCapture {
-public:
-    struct Entry {
-        std::string message;
-        engine::LogType type;
-    };
-    LogCapture() {
-        engine::log::SetConsoleEnabled(false);
-        engine::log::AddStreamHandler(this,
-                                      [this](const std::string& m, const std::string&, engine::LogType t) {
-                                          entries.push_back({m, t});
-                                      });
-    }
-    ~LogCapture() {
-        engine::log::RemoveStreamHandler(this);
-        engine::log::SetConsoleEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    int Count(engine::LogType type) const {
-        int n = 0;
-        for (const auto& e : entries) n += e.type == type;
-        return n;
-    }
-    bool Has(engine::LogType type, const std::string& text) const {
-        for (const auto& e : entries)
-            if (e.type == type && e.message.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<Entry> entries;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,25 @@
+#include "engine/core/TypeName.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace engine {
+
+std::string DemangledName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return (status == 0 && demangled) ? std::string(demangled.get()) : std::string(type.name());
+}
+
+std::string ClassNameOf(const std::type_info& type) {
+    std::string full = DemangledName(type);
+    // Cut template arguments, then keep what follows the last "::".
+    if (auto angle = full.find('<'); angle != std::string::npos) full.resize(angle);
+    if (auto colon = full.rfind("::"); colon != std::string::npos) full.erase(0, colon + 2);
+    return full;
+}
+
+}  // namespace engine
