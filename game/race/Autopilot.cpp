@@ -21,6 +21,7 @@ namespace {
 // Frames between two lane probes, and frames the result stays before the next race starts.
 constexpr int PROBE_EVERY_FRAMES = 6;
 constexpr int FRAMES_ON_RESULT = 30;
+constexpr const char* INPUT_PANEL_PATH = "GUI/Panels/InputPanel";
 
 glm::vec2 Screen() {
     if (auto* s = engine::Engine::Get().services().Get<engine::IScreen>())
@@ -78,6 +79,11 @@ void Autopilot::Update() {
     engine::SceneObject* car = gc->carInstance();
     switch (gc->currentState()) {
         case GameState::Prestart:
+            // Until the garage's hold-to-ride button exists, the autopilot brings up the touch
+            // input panel the way that button will, then touches it like a player.
+            if (!engine::Engine::Get().FindObjectOfType<InputPanel>() &&
+                engine::Resources::HasTemplate(INPUT_PANEL_PATH))
+                engine::Resources::Instantiate(engine::Resources::Load(INPUT_PANEL_PATH));
             m_reported = false;
             m_raceStartFrame = engine::Time::frameCount();
             m_raceStartTime = engine::Time::time();
