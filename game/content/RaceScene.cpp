@@ -56,7 +56,7 @@ void BuildRaceWorld(engine::Engine& e) {
     camera->farClipPlane = 420.0f;
     camera->clearFlags = engine::CameraClearFlags::Skybox;
     auto* follow = cam->AddComponent<FollowTarget>();
-    follow->autoTarget = false;
+    follow->autoTarget = true;  // takes the player car once the race controller has spawned it
     follow->useLateUpdate = true;
     follow->deltaPos = {0.0f, 6.0f, -10.0f};
     follow->xClampValue = 3.0f;
