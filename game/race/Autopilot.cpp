@@ -12,6 +12,7 @@
 #include "game/app/States.h"
 #include "game/race/Car.h"
 #include "game/race/GameController.h"
+#include "game/ui/GUIManager.h"
 #include "game/ui/InputPanel.h"
 
 namespace game {
@@ -81,9 +82,14 @@ void Autopilot::Update() {
         case GameState::Prestart:
             // Until the garage's hold-to-ride button exists, the autopilot brings up the touch
             // input panel the way that button will, then touches it like a player.
-            if (!engine::Engine::Get().FindObjectOfType<InputPanel>() &&
-                engine::Resources::HasTemplate(INPUT_PANEL_PATH))
-                engine::Resources::Instantiate(engine::Resources::Load(INPUT_PANEL_PATH));
+            // A panel's template is stored hidden, so it is shown through the panel manager, once.
+            if (!engine::Engine::Get().FindObjectOfType<InputPanel>()) {
+                if (auto* gui = engine::Engine::Get().FindObjectOfType<GUIManager>())
+                    gui->Show<InputPanel>();
+                else if (!m_panelMade && engine::Resources::HasTemplate(INPUT_PANEL_PATH))
+                    engine::Resources::Instantiate(engine::Resources::Load(INPUT_PANEL_PATH));
+                m_panelMade = true;
+            }
             m_reported = false;
             m_raceStartFrame = engine::Time::frameCount();
             m_raceStartTime = engine::Time::time();

@@ -48,6 +48,7 @@ private:
     LinesDataHolder m_lanes;
     bool m_fingerDown = false;
     bool m_reported = false;
+    bool m_panelMade = false;  // the fallback panel without a panel manager (tests) is made once
     int m_racesDone = 0;
     int m_waitFrames = 0;
     float m_targetX = 0.0f;
