@@ -21,6 +21,7 @@
 // Rewarded videos are the game's own house ads on desktop. --ads ready (the default) plays them,
 // --ads none never has one ready, --ads fail has one ready that always fails to play; --scene
 // house-ad plays one over a stand-in garage as soon as it is ready (after 1.5 s).
+// --log-console adds the tester's on-screen log: a "LOGS" button at the top left that lists the log.
 // --consent-host URL asks the privacy-consent question of another host (scheme and host, e.g.
 // http://127.0.0.1:8080) instead of the build's.
 //
@@ -66,6 +67,7 @@
 #include "game/content/RenderGallery.h"
 #include "game/content/UiGallery.h"
 #include "game/data/DataCheck.h"
+#include "game/diagnostics/DebugLogManager.h"
 #include "game/race/Autopilot.h"
 #include "game/services/SimpleGDPR.h"
 
@@ -91,6 +93,7 @@ struct Options {
     bool cloudSignInFails = false;
     bool autopilot = false;
     int races = 1;
+    bool logConsole = false;
 };
 
 template <class T>
@@ -105,7 +108,7 @@ int Usage(const char* problem) {
                  "usage: zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] "
                  "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n"
                  "              [--ads ready|none|fail] [--consent-host URL] [--cloud-dir DIR] "
-                 "[--cloud-sign-in-fails] [--autopilot [--races N]]\n"
+                 "[--cloud-sign-in-fails] [--log-console] [--autopilot [--races N]]\n"
                  "       zracer --check-data [FILE]\n");
     return 2;
 }
@@ -149,6 +152,15 @@ void RegisterScenes() {
     game::RegisterRenderGalleryScene();
     game::RegisterUiGalleryScene();
     game::RegisterPanelGalleryScenes();
+}
+
+// The tester's log console: records the log from start-up and draws its "LOGS" button in every
+// scene. Players never get it; a tester starts the game with --log-console.
+void InstallLogConsole(engine::Engine& engine, const Options& opt) {
+    if (!opt.logConsole) return;
+    engine::SceneObject* o = engine.CreateObject("DebugLogManager");
+    engine.DontDestroyOnLoad(o);
+    o->AddComponent<game::DebugLogManager>();
 }
 
 // The autopilot finger: it lives through scene loads and prints one JSON line per race.
@@ -203,6 +215,7 @@ int RunWindowed(const Options& opt) {
     InstallPlatform(engine, opt, true);
     RegisterScenes();
     engine.scenes().LoadScene(opt.scene);
+    InstallLogConsole(engine, opt);
     InstallAutopilot(engine, opt);
 
     auto* app = engine.services().Get<engine::IApplication>();
@@ -243,6 +256,7 @@ int RunHeadless(const Options& opt) {
     InstallPlatform(engine, opt, false);
     RegisterScenes();
     engine.scenes().LoadScene(opt.scene);
+    InstallLogConsole(engine, opt);
     InstallAutopilot(engine, opt);
     // The autopilot quits after its last race; the frame limit only guards against a stuck race.
     const int frames = opt.frames >= 0 ? opt.frames : opt.autopilot ? (opt.races + 1) * 60 * 60 * 10 : 600;
@@ -319,6 +333,8 @@ int main(int argc, char** argv) {
         } else if (a == "--cloud-dir") {
             if (!value(v) || v.empty()) return Usage("--cloud-dir needs a folder");
             opt.cloudDir = v;
+        } else if (a == "--log-console") {
+            opt.logConsole = true;
         } else if (a == "--cloud-sign-in-fails") {
             opt.cloudSignInFails = true;
         } else if (a == "--check-data") {

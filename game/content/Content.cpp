@@ -4,6 +4,7 @@
 #include "game/content/AppTemplates.h"
 #include "game/content/CarTemplates.h"
 #include "game/content/InputPanelTemplate.h"
+#include "game/content/LogsPanelTemplate.h"
 #include "game/content/PanelTemplates.h"
 #include "game/content/RaceBehaviours.h"
 #include "game/content/RaceTemplates.h"
@@ -24,6 +25,7 @@ void RegisterGameContent() {
     RegisterEffectTemplates();
     InstallRaceBehaviours();
     RegisterSettingsPanelTemplate();
+    RegisterLogsPanelTemplate();
     RegisterAppScenes();
 }
 

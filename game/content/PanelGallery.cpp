@@ -7,6 +7,9 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/DontDestroy.h"
+#include "game/diagnostics/DebugLogManager.h"
+#include "game/diagnostics/LogsEntryGUIItem.h"
+#include "game/diagnostics/LogsPanel.h"
 #include "game/ui/BaseCanvas.h"
 #include "game/ui/BasePopupPanel.h"
 #include "game/ui/GUIManager.h"
@@ -83,6 +86,19 @@ void RegisterPanelGalleryScenes() {
     });
     Register("panels-quit", [](GUIManager& gui) { gui.Show<QuitPanel>(); });
     Register("panels-pause", [](GUIManager& gui) { gui.Show<PausePanel>(); });
+    // The log console with a line of every colour and one expanded row.
+    Register("panels-logs", [](GUIManager& gui) {
+        engine::Engine& e = engine::Engine::Get();
+        auto* logs = e.FindObjectOfType<DebugLogManager>();
+        if (!logs) logs = e.CreateObject("DebugLogManager")->AddComponent<DebugLogManager>();
+        engine::log::Info("Race started on track 3 with 5 bots");
+        engine::log::Warning("Obstacle pattern 12 has no pickups");
+        engine::log::Error("Cloud save: the slot could not be read (code 4)");
+        engine::log::Info("Gems: 1500 -> 1250 (car unlocked)");
+        logs->OnLogsButtonPressed();
+        if (auto* panel = gui.GetPanelFromInstances<LogsPanel>(); panel && panel->items.size() > 2)
+            panel->items[2]->OnSizeButtonClick();
+    });
 }
 
 }  // namespace game
