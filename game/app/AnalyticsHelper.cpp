@@ -1,5 +1,6 @@
 #include "game/app/AnalyticsHelper.h"
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "game/app/DependencyInjector.h"
 #include "game/app/GDManager.h"
@@ -14,14 +15,11 @@ struct ClassState {
     SettingsManager* settingsManager = nullptr;
 };
 
+// Initialised once per engine.
+engine::ClassWide<ClassState> s_state;
+
 ClassState& State() {
-    static ClassState state;
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] { State() = ClassState{}; });
-        return true;
-    }();
-    (void)hooked;
-    return state;
+    return *s_state;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -17,17 +18,14 @@ struct ClassState {
     engine::Event<BaseGUIPanel*> onHidePanel;
 };
 
+// The listeners last as long as their engine.
+engine::ClassWide<ClassState> s_state([](ClassState& s) {
+    s.onShowPanel.Clear();
+    s.onHidePanel.Clear();
+});
+
 ClassState& State() {
-    static ClassState state;
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] {
-            State().onShowPanel.Clear();
-            State().onHidePanel.Clear();
-        });
-        return true;
-    }();
-    (void)hooked;
-    return state;
+    return *s_state;
 }
 
 constexpr float PRESSED_SCALE = 0.94f;

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/SpritePainter.h"
 
@@ -135,14 +136,11 @@ SpritePtr Build(SettingsIcon icon) {
     return MakeSprite(p.Finish());
 }
 
+// GL textures belong to the run's context: each engine starts with a fresh set.
+engine::ClassWide<std::array<SpritePtr, static_cast<std::size_t>(SettingsIcon::Count)>> s_cache;
+
 std::array<SpritePtr, static_cast<std::size_t>(SettingsIcon::Count)>& Cache() {
-    static std::array<SpritePtr, static_cast<std::size_t>(SettingsIcon::Count)> cache;
-    static const bool hooked = [] {
-        engine::Engine::AddTeardownHook([] { Cache().fill(nullptr); });
-        return true;
-    }();
-    (void)hooked;
-    return cache;
+    return *s_cache;
 }
 
 }  // namespace
