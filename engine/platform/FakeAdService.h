@@ -31,7 +31,7 @@ public:
         return ready && placementId == readyPlacement;
     }
     void Show(const std::string& placementId) override { shown.push_back(placementId); }
-    bool isShowing() const override { return false; }
+    bool isShowing() const override { return showing; }
     void Poll() override {
         auto due = std::move(queued);
         queued.clear();
@@ -55,6 +55,7 @@ public:
     }
 
     bool initialized = false;
+    bool showing = false;  // what isShowing answers: the test puts a video on screen
     int initializeCalls = 0;
     std::string gameId;
     bool testMode = false;

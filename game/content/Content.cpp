@@ -3,6 +3,7 @@
 #include "game/content/AdsTemplates.h"
 #include "game/content/AppTemplates.h"
 #include "game/content/CarTemplates.h"
+#include "game/content/GarageTemplates.h"
 #include "game/content/InputPanelTemplate.h"
 #include "game/content/LogsPanelTemplate.h"
 #include "game/content/PanelTemplates.h"
@@ -26,6 +27,7 @@ void RegisterGameContent() {
     InstallRaceBehaviours();
     RegisterSettingsPanelTemplate();
     RegisterLogsPanelTemplate();
+    RegisterGarageTemplates();
     RegisterAppScenes();
 }
 

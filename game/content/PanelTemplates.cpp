@@ -10,7 +10,6 @@
 #include "game/ui/BasePopupPanel.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/MessagePanel.h"
-#include "game/ui/PausePanel.h"
 #include "game/ui/QuitPanel.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
@@ -161,33 +160,6 @@ engine::SceneObject* BuildQuitPanel(engine::Engine&) {
     return root;
 }
 
-// Over the paused race: a card in the upper part of the screen, clear of the input area (the lower
-// three quarters), so the finger that resumes the race lands on the input panel.
-engine::SceneObject* BuildPausePanel(engine::Engine&) {
-    engine::SceneObject* root = PanelRoot("PausePanel");
-    Dim(root, 0.45f, false);
-    eu::Image* card = gu::CreatePanel(root->transform(), "Card", theme::PANEL, {900.0f, 330.0f});
-    card->raycastTarget = false;
-    Place(card, {0.5f, 1.0f}, {0.0f, -420.0f});
-    eu::Text* title = eu::CreateText(card->transform(), "Title", "", static_cast<int>(theme::FONT_TITLE),
-                                     theme::TEXT, {840.0f, 130.0f}, eu::TextAnchor::MiddleCenter, true);
-    title->wrap = false;
-    title->bestFit = true;
-    title->shadowColor = theme::TEXT_SHADOW;
-    title->shadowOffset = {0.0f, -6.0f};
-    Place(title, {0.5f, 1.0f}, {0.0f, -100.0f});
-    AddLocalized<TextLocalization>(title, "pause_header")->uppercase = true;
-    eu::Text* hint = eu::CreateText(card->transform(), "Hint", "", static_cast<int>(theme::FONT_BODY),
-                                    theme::TEXT_MUTED, {840.0f, 110.0f}, eu::TextAnchor::MiddleCenter, false);
-    hint->bestFit = true;
-    Place(hint, {0.5f, 0.0f}, {0.0f, 90.0f});
-    AddLocalized<TextLocalization>(hint, "pause_hint");
-    auto* panel = root->AddComponent<PausePanel>();
-    panel->canReceiveGlobalBackButtonClick = true;
-    root->SetActive(false);
-    return root;
-}
-
 std::string PanelPath(const char* className) {
     return std::string(GUIManager::GUI_PANELS_RESOURCES_PATH) + className;
 }
@@ -204,7 +176,6 @@ void RegisterPanelTemplates() {
     engine::Resources::RegisterTemplate(PanelPath("BasePopupPanel"), BuildBasePopupPanel);
     engine::Resources::RegisterTemplate(PanelPath("MessagePanel"), BuildMessagePanel);
     engine::Resources::RegisterTemplate(PanelPath("QuitPanel"), BuildQuitPanel);
-    engine::Resources::RegisterTemplate(PanelPath("PausePanel"), BuildPausePanel);
 }
 
 }  // namespace game

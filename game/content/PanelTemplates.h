@@ -1,6 +1,6 @@
 #pragma once
 // The framework's panel templates: "GUI/Panels/BasePopupPanel", "GUI/Panels/MessagePanel",
-// "GUI/Panels/QuitPanel", "GUI/Panels/PausePanel", and the popup's two button styles
+// "GUI/Panels/QuitPanel", and the popup's two button styles
 // "GUI/Buttons/YellowButton" and "GUI/Buttons/GreenButton". Panels are stored inactive: getting
 // one does not show it.
 

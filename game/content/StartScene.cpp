@@ -11,7 +11,7 @@
 #include "game/content/RaceScene.h"
 #include "game/profile/GPGSManager.h"
 #include "game/ui/GUIManager.h"
-#include "game/ui/MainSceneCanvas.h"
+#include "game/ui/GarageCanvas.h"
 #include "game/ui/StartCanvas.h"
 #include "game/ui/Theme.h"
 
@@ -59,7 +59,7 @@ void BuildMainScene(engine::Scene&) {
     engine::Engine& e = engine::Engine::Get();
     engine::Engine::ConstructionScope scope(e);
     e.CreateObject("Main");
-    AddMainCanvas<MainSceneCanvas>("MainCanvas", 0);
+    AddMainCanvas<GarageCanvas>("MainCanvas", 0);
     BuildRaceWorld(e);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdService.h"
 #include "engine/ui/UiSystem.h"
 #include "game/app/GDManager.h"
 #include "game/profile/UserDataController.h"
@@ -32,7 +33,12 @@ void GUIManager::OnDestroy() {
 }
 
 void GUIManager::Update() {
-    if (engine::Input::GetButtonDown(CANCEL_BUTTON_NAME)) ProcessGlobalCancelButtonClick();
+    if (!engine::Input::GetButtonDown(CANCEL_BUTTON_NAME)) return;
+    // While a video ad is on screen the back key belongs to the ad (it closes it); the panel under
+    // the ad must not take the same press.
+    if (const auto* ads = engine::Engine::Get().services().Get<engine::IAdService>())
+        if (ads->isShowing()) return;
+    ProcessGlobalCancelButtonClick();
 }
 
 void GUIManager::OnSceneLoaded(engine::Scene&) {

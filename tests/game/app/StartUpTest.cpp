@@ -95,15 +95,15 @@ TEST_F(StartUpTest, BootsThroughTheWholeSequenceOnAFreshAndOnASavedProfile) {
         EXPECT_EQ(Gd()->userDataController()->softMoney(), c.softMoney);
         EXPECT_FALSE(Gd()->userDataController()->unlockedCars.empty()) << "filled from the design data";
 
-        // Every scene manager survived the load; the start canvas went, the main canvas took over
-        // and hid the loading screen.
+        // Every scene manager survived the load; the start canvas went, the garage canvas took over
+        // and hid the loading screen once the ride was set up.
         for (const char* manager : {"GDManager", "GUIManager", "GPGSManager", "TimeHelper"})
             EXPECT_NE(engine_->Find(manager), nullptr) << manager;
         EXPECT_EQ(engine_->FindObjectOfType<game::StartCanvas>(true), nullptr);
         auto* gui = engine_->FindObjectOfType<game::GUIManager>();
         ASSERT_NE(gui->mainCanvasGO(), nullptr);
         EXPECT_EQ(gui->mainCanvasGO()->name(), "MainCanvas");
-        Frame();
+        for (int i = 0; i < 600 && States::instance()->loadingScreenGO()->activeSelf(); ++i) Frame();
         EXPECT_FALSE(States::instance()->loadingScreenGO()->activeSelf());
 
         // Quitting saves the record with its keys in order, locally and in the cloud slot.

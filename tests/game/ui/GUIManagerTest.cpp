@@ -1,6 +1,7 @@
 // The panel manager: loading by exact class, showing and hiding, the back-key walk, panels across a
 // scene change, the main canvas search, and the two panel animations.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FakeAdService.h"
 #include "game/ui/BasePopupPanel.h"
 #include "game/ui/MessagePanel.h"
 #include "game/ui/QuitPanel.h"
@@ -144,6 +146,21 @@ TEST_F(GUIManagerTest, InactivePanelsAreSkippedAndAHiddenOneNeverTakesTheKey) {
     EXPECT_EQ(second->backs, 0);
     PressBack();  // nothing active: nothing happens
     EXPECT_EQ(first->backs, 1);
+}
+
+TEST_F(GUIManagerTest, BackKeyWhileAnAdShowsIsLeftToTheAd) {
+    auto ads = std::make_unique<engine::FakeAdService>();
+    engine::FakeAdService* fake = ads.get();
+    E().services().Set<engine::IAdService>(std::move(ads));
+    auto* panel = gui->Show<AcceptingPanel>();
+    fake->showing = true;
+    PressBack();  // closes the ad, not the panel under it
+    EXPECT_EQ(panel->backs, 0);
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    fake->showing = false;
+    PressBack();
+    EXPECT_EQ(panel->backs, 1);
+    E().services().Remove<engine::IAdService>();
 }
 
 TEST_F(GUIManagerTest, PanelsGoWithTheirCanvasAndComeBackUnderTheNextScenesCanvas) {

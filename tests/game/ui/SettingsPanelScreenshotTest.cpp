@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/profile/UserDataController.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/PrivacyPanel.h"
 #include "game/ui/SettingsPanel.h"
 #include "tests/game/app/BootFixture.h"
 #include "tests/support/Screenshot.h"
@@ -61,6 +62,10 @@ TEST_F(SettingsPanelScreenshot, PanelShowsItsControlsOnPlainAndTallScreens) {
             Close();
             GTEST_SKIP() << "no OpenGL context available";
         }
+        // The garage asks for privacy consent on a fresh profile; answered, it is out of the way.
+        Frames(10);
+        if (auto* privacy = Gd()->guiManager()->GetPanelFromInstances<game::PrivacyPanel>())
+            privacy->OnAccepButtonClick();
         game::UserDataController* profile = Gd()->userDataController();
         profile->userSettings = {1.4f, true, true, false, true};
         game::SettingsPanel* panel = Gd()->guiManager()->Show<game::SettingsPanel>();

@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/profile/UserDataController.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/PrivacyPanel.h"
 #include "tests/game/app/BootFixture.h"
 
 namespace {
@@ -25,6 +26,9 @@ protected:
         ASSERT_NE(gd_, nullptr);
         gui_ = gd_->guiManager();
         ASSERT_NE(gui_, nullptr);
+        // The garage asks for privacy consent on a fresh profile; answered, it is out of the way.
+        for (int i = 0; i < 10; ++i) Frame();
+        if (auto* privacy = gui_->GetPanelFromInstances<game::PrivacyPanel>()) privacy->OnAccepButtonClick();
     }
     game::UserSettings& Settings() { return gd_->userDataController()->userSettings; }
     SettingsPanel* Open() {

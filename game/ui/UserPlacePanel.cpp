@@ -1,0 +1,43 @@
+#include "game/ui/UserPlacePanel.h"
+
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "game/app/DependencyInjector.h"
+#include "game/race/GameController.h"
+#include "game/services/UtilsCommon.h"
+#include "game/ui/GUIManager.h"
+
+namespace game {
+
+void UserPlacePanel::OnEnable() {
+    UpdatePlace();
+}
+
+void UserPlacePanel::Update() {
+    UpdatePlace();
+}
+
+void UserPlacePanel::UpdatePlace() {
+    GameController* gc = GameController::Instance();
+    if (!gc || gc->currentState() == GameState::RaceFinished) return;
+    const IRaceCar* car = gc->playerCar();
+    engine::SceneObject* carObject = gc->carInstance();
+    if (!car || !carObject) return;
+    const bool leads = car->Place() == 1;
+    if (userPlaceCrown) userPlaceCrown->SetActive(leads);
+    if (userPlaceText) {
+        userPlaceText->gameObject()->SetActive(!leads);
+        if (!leads) userPlaceText->SetText(UtilsCommon::GetPlaceString(car->Place()));
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    engine::ui::RectTransform* rect = engine::ui::GetRect(gameObject());
+    if (!camera || !rect) return;
+    const glm::vec3 screen = camera->WorldToScreenPoint(carObject->transform()->position() +
+                                                        glm::vec3(0.0f, positionUpDelta, 0.0f));
+    auto* gui = DI::DependencyInjector::Resolve<GUIManager>();
+    const float scale = gui ? gui->GetCanvasScale() : 1.0f;
+    rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    rect->SetAnchoredPosition(glm::vec2(screen.x, screen.y) / (scale > 0.0f ? scale : 1.0f));
+}
+
+}  // namespace game
