@@ -8,11 +8,13 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/app/MainState.h"
 #include "game/app/States.h"
+#include "game/audio/GameAudio.h"
 #include "game/data/CarUpgrade.h"
 #include "game/data/DB.h"
 #include "game/profile/UserDataController.h"
@@ -142,7 +144,29 @@ void Car::Update() {
     if (!m_ready || !InMainState()) return;
     GameController* gc = GameController::Instance();
     if (!gc || gc->currentState() != GameState::Racing) return;
+    // A paused race (time scale 0) holds the engine tone; it starts again with the next frame that drives.
+    if (engine::Time::timeScale() == 0.0f) {
+        if (m_engineToneOn) GameAudio().StopEngineTone();
+        m_engineToneOn = false;
+        return;
+    }
     RaceStep(engine::Time::deltaTime());
+    UpdateEngineTone();
+}
+
+void Car::UpdateEngineTone() {
+    // The race may have ended within this step (the car's hit points ran out): the controller
+    // has stopped the tone then, and it stays stopped.
+    GameController* gc = GameController::Instance();
+    if (gc && gc->currentState() != GameState::Racing) return;
+    EngineTone tone;
+    tone.speed = std::max(0.0f, currentSpeed);
+    tone.topSpeed = std::max(1.0f, MaxSpeedTotal());
+    tone.nitro = IsNitroActive();
+    // A 360-degree turn spins the car on purpose; only a sideways slide hisses.
+    tone.drifting = !isTurning360 && std::fabs(curAngle) >= DRIFT_HISS_ANGLE;
+    GameAudio().SetEngineTone(tone);
+    m_engineToneOn = true;
 }
 
 void Car::RaceStep(float dt) {
@@ -151,7 +175,9 @@ void Car::RaceStep(float dt) {
         currentSpeed += AccelerationTotal() * dt;
     else
         currentSpeed = Lerp(currentSpeed, top, dt * overspeedBreakCoef);
-    transform()->Translate(glm::vec3(0.0f, 0.0f, currentSpeed * 0.2777778f * dt), engine::Space::World);
+    const float forward = currentSpeed * 0.2777778f * dt;
+    transform()->Translate(glm::vec3(0.0f, 0.0f, forward), engine::Space::World);
+    SweepTriggers(forward);
 
     carTargetMovePos = InputPanel::XInput * (HALF_ROAD_STEER_RANGE - carInputWidth);
     const float x = transform()->position().x;
@@ -159,6 +185,47 @@ void Car::RaceStep(float dt) {
     UpdateSmokesAndWheels(GetDriftAngle(*transform(), glm::vec3(0.0f, 0.0f, 1.0f)));
     if (currentHP <= 0.0f)
         if (GameController* gc = GameController::Instance()) gc->SetState(GameState::RaceFinished);
+}
+
+void Car::SweepTriggers(float forward) {
+    // The physics only sees where the car is at each step; on a slow frame the car jumps metres
+    // ahead and would pass a coin, a zombie or the finish without touching it. The car's trigger
+    // box is swept back over the stretch it just drove, and whatever trigger it went through is
+    // handled at once; the physics' own report of it a step later is then dropped.
+    const std::int64_t frame = engine::Time::frameCount();
+    std::erase_if(m_sweptTriggers, [&](const SweptTrigger& t) { return !t.collider || frame - t.frame > 4; });
+    if (forward <= 0.0f || !enabled()) return;
+    if (!m_trigger) {
+        for (auto* c : gameObject()->GetComponentsInChildren<engine::BoxCollider>())
+            if (c->isTrigger()) m_trigger = c;
+        if (!m_trigger) return;
+    }
+    engine::Transform* t = m_trigger->transform();
+    const glm::vec3 half = m_trigger->size() * t->lossyScale() * 0.5f;
+    const glm::quat turn = t->rotation();
+    const glm::vec3 end = t->TransformPoint(m_trigger->center());
+    const glm::vec3 dir(0.0f, 0.0f, 1.0f);
+    std::uint32_t mask = engine::Physics::DEFAULT_RAYCAST_LAYERS;
+    for (const char* own : {"Player", "PlayerNonCollide"})
+        if (const int l = engine::layers::NameToLayer(own); l >= 0) mask &= ~(1u << l);
+    // Casts from the start of the stretch; past each hit the next cast goes on from just beyond it.
+    constexpr float STEP_PAST = 0.005f;
+    float travelled = 0.0f;
+    for (int i = 0; i < 32 && travelled < forward && enabled(); ++i) {
+        engine::RaycastHit hit;
+        const glm::vec3 from = end - dir * (forward - travelled);
+        if (!engine::Physics::BoxCast(from, half, dir, hit, turn, forward - travelled, mask,
+                                      engine::QueryTriggerInteraction::Collide))
+            break;
+        travelled += hit.distance + STEP_PAST;
+        engine::Collider* other = hit.collider;
+        if (!other || !other->isTrigger() || other->GetComponentInParent<Car>() == this) continue;
+        if (std::any_of(m_sweptTriggers.begin(), m_sweptTriggers.end(),
+                        [&](const SweptTrigger& s) { return s.collider.Get() == other; }))
+            continue;
+        m_sweptTriggers.push_back({other, frame});
+        HandleTrigger(*other);
+    }
 }
 
 void Car::MoveSideways(float s, float dt) {
@@ -204,6 +271,17 @@ void Car::LightImpact() const {
 }
 
 void Car::OnTriggerEnter(engine::Collider& other) {
+    // A trigger the sweep already handled is not handled again when the physics reports it.
+    const auto swept = std::find_if(m_sweptTriggers.begin(), m_sweptTriggers.end(),
+                                    [&](const SweptTrigger& s) { return s.collider.Get() == &other; });
+    if (swept != m_sweptTriggers.end()) {
+        m_sweptTriggers.erase(swept);
+        return;
+    }
+    HandleTrigger(other);
+}
+
+void Car::HandleTrigger(engine::Collider& other) {
     if (!enabled()) return;
     engine::SceneObject* o = other.gameObject();
     GameController* gc = GameController::Instance();
@@ -215,6 +293,7 @@ void Car::OnTriggerEnter(engine::Collider& other) {
         if (hit && hit->knockedAway()) return;
         if (zombie && gc) gc->AddRaceCoinsFrom(GameController::RaceCoinsSource::Zombie);
         const UserSettings settings = Settings();
+        GameAudio().PlaySound(zombie ? SoundId::ZombieHit : SoundId::ObstacleKnock);
         if (hit) {
             if (!IsShieldActive()) {
                 currentSpeed *= hit->obstacleSpeedCoef;
@@ -232,22 +311,29 @@ void Car::OnTriggerEnter(engine::Collider& other) {
             engine::Engine::Get().Destroy(o);
         }
     } else if (tag == "Trampoline") {
+        GameAudio().PlaySound(SoundId::Trampoline);
         StartTask(TrampolineJump());
     } else if (tag == "Nitro") {
+        GameAudio().PlaySound(SoundId::NitroPickup);
         StartTask(UseNitro());
     } else if (tag == "Coin") {
         Coin::Collect(*o);
     } else if (tag == "Finish") {
+        if (finished) return;
         finished = true;
+        GameAudio().PlaySound(SoundId::Finish);
         if (gc) gc->SetState(GameState::RaceFinished);
     } else if (tag == "Magnet") {
+        GameAudio().PlaySound(SoundId::MagnetPickup);
         StartTask(UseMagnet(false));
         engine::Engine::Get().Destroy(o);
     } else if (tag == "Turn360") {
+        GameAudio().PlaySound(SoundId::Turn360);
         if (gc) gc->AddRaceCoinsFrom(GameController::RaceCoinsSource::Turn360);
         StartTask(Turn360());
         engine::Engine::Get().Destroy(o);
     } else if (tag == "Shield") {
+        GameAudio().PlaySound(SoundId::ShieldPickup);
         StartTask(UseShield());
         engine::Engine::Get().Destroy(o);
     }
@@ -256,6 +342,7 @@ void Car::OnTriggerEnter(engine::Collider& other) {
 void Car::OnCollisionEnter(const engine::Collision& collision) {
     if (!enabled() || !collision.gameObject) return;
     if (collision.gameObject->layer() != engine::layers::NameToLayer("Bot")) return;
+    GameAudio().PlaySound(SoundId::BotCrash);
     if (auto* bot = collision.gameObject->GetComponentInParent<CarBot>()) bot->SetDead();
     if (Settings().VibrateOnCars)
         if (auto* h = engine::Engine::Get().services().Get<engine::IHaptics>()) h->Vibrate();

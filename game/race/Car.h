@@ -7,6 +7,7 @@
 //
 // Every car template carries both Car and CarBot; the race controller disables the one that does
 // not drive. A disabled Car does nothing, its triggers included.
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "engine/core/Component.h"
@@ -19,6 +20,8 @@
 #include "game/race/RaceCars.h"
 
 namespace engine {
+class BoxCollider;
+class Collider;
 class MeshRenderer;
 class ParticleSystem;
 }  // namespace engine
@@ -34,6 +37,7 @@ public:
     static constexpr float HALF_ROAD_STEER_RANGE = 13.0f;  // metres either side of x = 0
     static constexpr float MAX_DRIFT_ANGLE = 40.0f;        // degrees
     static constexpr float TURN_360_TIME = 0.5f;           // seconds
+    static constexpr float DRIFT_HISS_ANGLE = 8.0f;        // degrees of drift from which the tyres hiss
     static constexpr const char* MAGNET_TRIGGER_PREF_PATH = "Race/MagnetTrigger";
 
     // --- Template values ---
@@ -118,12 +122,23 @@ private:
     void OnGameStateChanged(GameState state);
     void MoveSideways(float s, float dt);
     void UpdateSmokesAndWheels(float drift);
+    void UpdateEngineTone();
+    void SweepTriggers(float forward);
+    void HandleTrigger(engine::Collider& other);
     void SetNitrosVisible(bool visible);
     void LightImpact() const;
     bool InMainState() const;
     UserDataController* Profile() const;
     engine::Ref<GameController> m_controller;
     bool m_ready = false;
+    bool m_engineToneOn = false;
+    // Triggers the sweep handled lately, so the physics' later report of them is dropped.
+    struct SweptTrigger {
+        engine::Ref<engine::Collider> collider;
+        std::int64_t frame = 0;
+    };
+    std::vector<SweptTrigger> m_sweptTriggers;
+    engine::Ref<engine::BoxCollider> m_trigger;
 };
 
 }  // namespace game

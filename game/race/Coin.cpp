@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/app/DependencyInjector.h"
+#include "game/audio/GameAudio.h"
 #include "game/race/GameController.h"
 
 namespace game {
@@ -48,6 +49,7 @@ bool Coin::Collect(engine::SceneObject& coinObject) {
     if (coin->isCollecting() || coinObject.IsDestroyRequested()) return false;
     if (GameController* gc = GameController::Instance())
         gc->AddRaceCoinsFrom(GameController::RaceCoinsSource::Coin);
+    GameAudio().PlaySound(SoundId::Coin);
     coin->PlayCollectAnimation();
     return true;
 }

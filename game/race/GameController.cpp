@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/audio/GameAudio.h"
 #include "game/data/DB.h"
 #include "game/race/ObstaclePattern.h"
 #include "game/race/RaceProfile.h"
@@ -418,6 +419,12 @@ void GameController::IncreaseCollisionsToLoose() {
 }
 
 void GameController::OnGameStateChanged(GameState state) {
+    // The garage's music plays until the first touch starts the race; the engine falls silent at
+    // the finish (the finish sound itself comes from the car's trigger).
+    IGameAudio& audio = GameAudio();
+    if (state == GameState::Prestart) audio.PlayMusic(MusicId::Garage);
+    if (state == GameState::Racing) audio.PlayMusic(MusicId::Race);
+    if (state == GameState::RaceFinished) audio.StopEngineTone();
     if (state != GameState::RaceFinished || !profile) return;
     const JSONDataHolder* data = Design();
     const IRaceCar* car = playerCar();
