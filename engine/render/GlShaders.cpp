@@ -11,7 +11,7 @@ const char* HEADER_CORE = "#version 330 core\n";
 const char* HEADER_ES =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 
-// Meshes: vertex data in locations 0..3, the instance's model matrix in 4..7 and colour in 8.
+// Meshes: vertex data in locations 0..3, the instance's model matrix in 4..7 and colours in 8 and 9.
 const char* SURFACE_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -19,6 +19,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in float aPaint;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aColor;
+layout(location = 9) in vec4 aMaskedColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvScaleOffset;
@@ -27,6 +28,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out float vPaint;
 out vec4 vColor;
+out vec4 vMaskedColor;
 out vec4 vLightPos;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
@@ -35,6 +37,7 @@ void main() {
     vUv = aUv * uUvScaleOffset.xy + uUvScaleOffset.zw;
     vPaint = aPaint;
     vColor = aColor;
+    vMaskedColor = aMaskedColor;
     vLightPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -46,9 +49,8 @@ in vec3 vNormal;
 in vec2 vUv;
 in float vPaint;
 in vec4 vColor;
+in vec4 vMaskedColor;
 in vec4 vLightPos;
-uniform vec4 uColor;
-uniform vec4 uMaskedColor;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uLit;
@@ -77,7 +79,7 @@ float ShadowFactor(vec3 n) {
 
 void main() {
     // Painted parts take the mask colour instead of the base colour.
-    vec4 albedo = mix(uColor, uMaskedColor, vPaint) * texture(uTexture, vUv) * vColor;
+    vec4 albedo = mix(vColor, vMaskedColor, vPaint) * texture(uTexture, vUv);
     vec3 rgb = albedo.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);

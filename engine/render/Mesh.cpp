@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,8 +42,14 @@ Mesh::~Mesh() {
     glDeleteBuffers(3, buffers);
 }
 
+std::uint64_t Mesh::NextVersion() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 void Mesh::MarkChanged() {
     m_dirty = true;
+    m_version = NextVersion();
     if (vertices.empty()) {
         m_bounds = {};
         return;
@@ -251,9 +259,10 @@ std::uint32_t Mesh::Bind() {
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<void*>(offsetof(Vertex, paint)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ebo);
-        // Per instance: the model matrix (locations 4..7) and a colour (8).
+        // Per instance: the model matrix (locations 4..7), the base colour (8) and the colour of
+        // the painted parts (9).
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-        constexpr GLsizei stride = sizeof(float) * 20;
+        constexpr GLsizei stride = sizeof(float) * 24;
         for (int col = 0; col < 4; ++col) {
             glEnableVertexAttribArray(static_cast<GLuint>(4 + col));
             glVertexAttribPointer(static_cast<GLuint>(4 + col), 4, GL_FLOAT, GL_FALSE, stride,
@@ -263,6 +272,9 @@ std::uint32_t Mesh::Bind() {
         glEnableVertexAttribArray(8);
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 16));
         glVertexAttribDivisor(8, 1);
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(float) * 20));
+        glVertexAttribDivisor(9, 1);
     }
     glBindVertexArray(m_vao);
     if (m_dirty) {

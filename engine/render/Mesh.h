@@ -39,6 +39,9 @@ public:
     // Call after changing vertices or indices: recomputes the bounds, re-uploads on the next draw.
     void MarkChanged();
     const Bounds& bounds() const { return m_bounds; }
+    // Changes with every MarkChanged(); unique across all meshes, so a cache keyed on it never
+    // mistakes a new mesh for an old one.
+    std::uint64_t version() const { return m_version; }
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }
     void SetPaint(float paint);
 
@@ -71,6 +74,8 @@ private:
     void AddQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                  const glm::vec3& n);
     Bounds m_bounds;
+    std::uint64_t m_version = NextVersion();
+    static std::uint64_t NextVersion();
     std::uint32_t m_vao = 0, m_vbo = 0, m_ebo = 0, m_instanceVbo = 0;
     bool m_dirty = true;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,15 +27,19 @@ constexpr int SHADOW_MAP_SIZE = 2048;   // texels
 constexpr float SHADOW_RADIUS = 45.0f;  // metres around the focus point
 constexpr float SHADOW_DEPTH = 300.0f;  // metres along the light
 
+// One instance as the mesh's instance buffer lays it out: the model matrix, the base colour and
+// the colour of the painted parts. The colours ride with the instance so renderers whose material
+// copies differ only in colour (a tint, a hit flash, a painted car) still draw in one batch.
 struct InstanceData {
     glm::mat4 model;
     glm::vec4 color;
+    glm::vec4 maskedColor;
 };
-static_assert(sizeof(InstanceData) == sizeof(float) * 20);
+static_assert(sizeof(InstanceData) == sizeof(float) * 24);
 
 struct SurfaceLocs {
-    GLint viewProj, lightViewProj, uvScaleOffset, color, maskedColor, texture, shadowMap, lit, shadows,
-        shadowStrength, lightDir, lightColor, ambient, cameraPos, fogColor, fog;
+    GLint viewProj, lightViewProj, uvScaleOffset, texture, shadowMap, lit, shadows, shadowStrength, lightDir,
+        lightColor, ambient, cameraPos, fogColor, fog;
 };
 
 bool InMask(unsigned mask, const SceneObject* o) {
@@ -50,6 +55,27 @@ struct DrawItem {
     Mesh* mesh;
     Material* material;
     glm::mat4 model;
+};
+
+glm::vec4 MaskedColor(const Material& m) {
+    return m.HasProperty("_MaskedColor") ? m.GetColor("_MaskedColor") : m.color();
+}
+
+InstanceData Instance(const DrawItem& item) {
+    return {item.model, item.material->color(), MaskedColor(*item.material)};
+}
+
+// What a batch shares besides the mesh: everything a material sets except its colours.
+struct MaterialState {
+    const Texture* texture;
+    bool lit;
+    glm::vec2 scale, offset;
+
+    static MaterialState Of(const Material& m) {
+        return {m.mainTexture.get(), m.shader() && m.shader()->lit(), m.mainTextureScale,
+                m.mainTextureOffset};
+    }
+    auto Key() const { return std::tuple(texture, lit, scale.x, scale.y, offset.x, offset.y); }
 };
 
 struct BlendItem {
@@ -108,10 +134,10 @@ struct RenderSystem::Gl {
             return false;
         }
         auto L = [&](const char* n) { return glGetUniformLocation(surface, n); };
-        loc = SurfaceLocs{L("uViewProj"),    L("uLightViewProj"),  L("uUvScaleOffset"), L("uColor"),
-                          L("uMaskedColor"), L("uTexture"),        L("uShadowMap"),     L("uLit"),
-                          L("uShadows"),     L("uShadowStrength"), L("uLightDir"),      L("uLightColor"),
-                          L("uAmbient"),     L("uCameraPos"),      L("uFogColor"),      L("uFog")};
+        loc = SurfaceLocs{
+            L("uViewProj"), L("uLightViewProj"), L("uUvScaleOffset"),  L("uTexture"),  L("uShadowMap"),
+            L("uLit"),      L("uShadows"),       L("uShadowStrength"), L("uLightDir"), L("uLightColor"),
+            L("uAmbient"),  L("uCameraPos"),     L("uFogColor"),       L("uFog")};
         glGenVertexArrays(1, &skyVao);
         const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
         white = CreateTexture(1, 1, whitePixel);
@@ -304,7 +330,7 @@ void RenderSystem::OnRender() {
             size_t j = i;
             g.scratch.clear();
             while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh)
-                g.scratch.push_back({g.opaque[j++].model, glm::vec4(1.0f)});
+                g.scratch.push_back({g.opaque[j++].model, glm::vec4(1.0f), glm::vec4(1.0f)});
             g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
             i = j;
         }
@@ -404,8 +430,10 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                 {glm::distance(b.center, camPos), DrawItem{nullptr, nullptr, glm::mat4(1.0f)}, ps});
         }
     }
+    // Batch on mesh and material state; the colours go in the instance data.
     std::sort(g.opaque.begin(), g.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+        const auto ka = MaterialState::Of(*a.material).Key(), kb = MaterialState::Of(*b.material).Key();
+        return ka != kb ? ka < kb : a.mesh < b.mesh;
     });
 
     // Shared uniforms of the surface program.
@@ -432,9 +460,6 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
 
     auto applyMaterial = [&](const Material& m) {
-        glUniform4fv(L.color, 1, glm::value_ptr(m.color()));
-        const glm::vec4 masked = m.HasProperty("_MaskedColor") ? m.GetColor("_MaskedColor") : m.color();
-        glUniform4fv(L.maskedColor, 1, glm::value_ptr(masked));
         const glm::vec4 st(m.mainTextureScale, m.mainTextureOffset);
         glUniform4fv(L.uvScaleOffset, 1, glm::value_ptr(st));
         glUniform1i(L.lit, m.shader() && m.shader()->lit() ? 1 : 0);
@@ -453,9 +478,10 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
     for (size_t i = 0; i < g.opaque.size();) {
         size_t j = i;
         g.scratch.clear();
+        const auto key = MaterialState::Of(*g.opaque[i].material).Key();
         while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh &&
-               g.opaque[j].material == g.opaque[i].material)
-            g.scratch.push_back({g.opaque[j++].model, glm::vec4(1.0f)});
+               MaterialState::Of(*g.opaque[j].material).Key() == key)
+            g.scratch.push_back(Instance(g.opaque[j++]));
         applyMaterial(*g.opaque[i].material);
         g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
         i = j;
@@ -508,7 +534,7 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                     glm::mat4 m(0.0f);
                     m[0].x = ps.SizeAt(p);
                     m[3] = glm::vec4(ps.WorldPosition(p), 1.0f);
-                    g.scratch.push_back({m, ps.ColorAt(p)});
+                    g.scratch.push_back({m, ps.ColorAt(p), glm::vec4(1.0f)});
                 }
                 // Far particles first within the system too.
                 std::sort(g.scratch.begin(), g.scratch.end(),
@@ -522,7 +548,7 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                 glUseProgram(g.surface);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 applyMaterial(*item.mesh.material);
-                InstanceData one{item.mesh.model, glm::vec4(1.0f)};
+                const InstanceData one = Instance(item.mesh);
                 g.DrawInstances(*item.mesh.mesh, &one, 1, m_stats);
             }
         }

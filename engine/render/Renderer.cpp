@@ -65,7 +65,15 @@ const MaterialPtr& MeshRenderer::material() {
 
 Bounds MeshRenderer::bounds() const {
     if (!mesh) return Bounds{transform()->position(), glm::vec3(0.0f)};
-    return mesh->bounds().Transformed(transform()->localToWorldMatrix());
+    const Transform* t = transform();
+    if (m_boundsMesh != mesh.get() || m_boundsMeshVersion != mesh->version() ||
+        m_boundsWorldVersion != t->worldVersion()) {
+        m_bounds = mesh->bounds().Transformed(t->localToWorldMatrix());
+        m_boundsMesh = mesh.get();
+        m_boundsMeshVersion = mesh->version();
+        m_boundsWorldVersion = t->worldVersion();
+    }
+    return m_bounds;
 }
 
 }  // namespace engine

@@ -58,6 +58,11 @@ public:
 private:
     MaterialPtr m_material;
     bool m_ownsInstance = false;
+    // World bounds as of the mesh version and transform world version they were made from:
+    // visibility, shadows and every camera ask each frame, most renderers never move.
+    mutable Bounds m_bounds;
+    mutable const Mesh* m_boundsMesh = nullptr;
+    mutable std::uint64_t m_boundsMeshVersion = 0, m_boundsWorldVersion = 0;
 };
 
 }  // namespace engine

@@ -121,6 +121,51 @@ TEST_F(GlRenderTest, TransparentMaterialsBlendOverTheScene) {
     EXPECT_NEAR(px[centre + 2], 128, 3);  // half the blue glass
 }
 
+// Renderers sharing a mesh whose material copies differ only in colour draw as one batch, each
+// instance in its own colour: the base colour, or on painted parts the mask colour (the base
+// colour where the material has none).
+TEST_F(GlRenderTest, MaterialCopiesDifferingInColourShareOneDrawCall) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    cam->targetTexture = std::make_shared<RenderTexture>(64, 64, 24, 1);
+    RenderSettings::Get().fog = false;
+    auto painted = Mesh::Box(glm::vec3(1.2f));
+    for (auto& v : painted->vertices) v.paint = 1.0f;
+    painted->MarkChanged();
+    auto shared = Material::Unlit({0.5f, 0.5f, 0.5f, 1});
+    struct Case {
+        float x;
+        glm::vec4 base;
+        bool masked;
+        glm::vec4 mask;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {-2.0f, {0.5f, 0.5f, 0.5f, 1}, true, {1, 0, 0, 1}, {255, 0, 0}},
+        {0.0f, {0, 0, 1, 1}, false, {}, {0, 0, 255}},
+        {2.0f, {1, 1, 1, 1}, true, {0, 1, 0, 1}, {0, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        MeshRenderer* r = MakeBox({c.x, 0, 5}, shared);
+        r->mesh = painted;
+        r->material()->SetColor(c.base);
+        if (c.masked) r->material()->SetColor("_MaskedColor", c.mask);
+    }
+    Frame();
+    EXPECT_EQ(render_->stats().drawCalls, 1);
+    EXPECT_EQ(render_->stats().instances, 3);
+    const auto px = ReadTarget(*cam);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const glm::vec3 at = cam->WorldToScreenPoint({c.x, 0, 4.4f});
+        const size_t i = (static_cast<size_t>(at.y) * 64u + static_cast<size_t>(at.x)) * 4u;
+        EXPECT_NEAR(px[i], c.expected.r, 2);
+        EXPECT_NEAR(px[i + 1], c.expected.g, 2);
+        EXPECT_NEAR(px[i + 2], c.expected.b, 2);
+    }
+}
+
 // The sun, slanted towards +z, throws a box's shadow onto the ground beyond it at quality 1 only.
 TEST_F(GlRenderTest, SunCastsShadowsAtQualityOne) {
     InstallDesktopServices(*engine_);

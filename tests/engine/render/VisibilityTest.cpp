@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
@@ -16,6 +18,62 @@ public:
 using VisibilityTest = RenderFixture;
 
 constexpr int STUDIO_LAYER = 14;  // a layer only a second camera draws
+
+// A renderer's world bounds are kept between frames; they must follow every way it can move or
+// change shape: its own move, a parent's move or scale, a new mesh and an edited mesh.
+TEST_F(VisibilityTest, BoundsFollowMovesParentsAndMeshEdits) {
+    SceneObject* parent = engine_->CreateObject("Parent");
+    MeshRenderer* r = MakeBox({0, 0, 0});
+    r->transform()->SetParent(parent->transform(), false);
+    EXPECT_NEAR(r->bounds().center.x, 0.0f, 1e-5f);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        glm::vec3 centre, size;
+    } steps[] = {
+        {"own move",
+         [&] {
+             r->transform()->SetLocalPosition({1, 0, 0});
+         },
+         {1, 0, 0},
+         {1, 1, 1}},
+        {"parent move",
+         [&] {
+             parent->transform()->SetPosition({0, 5, 0});
+         },
+         {1, 5, 0},
+         {1, 1, 1}},
+        {"parent scale",
+         [&] {
+             parent->transform()->SetLocalScale({2, 2, 2});
+         },
+         {2, 5, 0},
+         {2, 2, 2}},
+        {"new mesh",
+         [&] {
+             r->mesh = Mesh::Box({3, 1, 1});
+         },
+         {2, 5, 0},
+         {6, 2, 2}},
+        {"mesh edit",
+         [&] {
+             for (auto& v : r->mesh->vertices) v.position.y += 1.0f;
+             r->mesh->MarkChanged();
+         },
+         {2, 7, 0},
+         {6, 2, 2}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        (void)r->bounds();  // asked before the change too, as each frame does
+        s.change();
+        const Bounds b = r->bounds();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(b.center[i], s.centre[i], 1e-4f);
+            EXPECT_NEAR(b.size()[i], s.size[i], 1e-4f);
+        }
+    }
+}
 
 TEST_F(VisibilityTest, EnterAndLeaveTheViewOnceEach) {
     MakeCamera({0, 0, 0});
