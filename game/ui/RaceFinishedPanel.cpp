@@ -12,6 +12,7 @@
 #include "game/app/MainState.h"
 #include "game/app/States.h"
 #include "game/app/TimeHelper.h"
+#include "game/audio/GameAudio.h"
 #include "game/locale/LocalizationManager.h"
 #include "game/profile/GPGSManager.h"
 #include "game/profile/UserDataController.h"
@@ -83,6 +84,11 @@ void RaceFinishedPanel::RevealAfterDelay(const engine::Ref<engine::SceneObject>&
     });
 }
 
+void RaceFinishedPanel::OnDisable() {
+    BaseGUIPanel::OnDisable();
+    GameAudio().SetDucked(false);
+}
+
 void RaceFinishedPanel::OnEnable() {
     DI::DependencyInjector::MakeDependenciesInjected(this);
     try {
@@ -97,6 +103,8 @@ void RaceFinishedPanel::OnEnable() {
     watchAddForCarButtonPressed = false;
     baseRewardClaimed = false;
     m_leaving = false;
+    // The race music steps back while the results are shown.
+    GameAudio().SetDucked(true);
     if (gdManager) gdManager->SetPause(false);
 
     GameController* gc = GameController::Instance();

@@ -84,6 +84,7 @@ public:
     void GoToRace();
 
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     UserDataController* Profile() const;

@@ -6,6 +6,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/audio/GameAudio.h"
 
 namespace game {
 
@@ -44,8 +45,16 @@ void BaseCounterAnimator::Update() {
         return;
     }
     const float t = std::clamp(engine::Time::deltaTime() * animationSpeed, 0.0f, 1.0f);
+    const float before = currentValue;
     currentValue = currentValue + (targetValue - currentValue) * t;
     UpdateVisual();
+    // The counter ticks as its shown whole number changes, at most every TICK_INTERVAL seconds of
+    // real time, so a fast count sounds like a run of clicks rather than a buzz.
+    const double now = engine::Time::realtimeSinceStartupAsDouble();
+    if (std::floor(before) != std::floor(currentValue) && now - m_lastTickTime >= TICK_INTERVAL) {
+        m_lastTickTime = now;
+        GameAudio().PlaySound(SoundId::RewardTick);
+    }
     animationFinished = false;
 }
 

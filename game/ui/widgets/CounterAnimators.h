@@ -40,6 +40,8 @@ public:
 
 private:
     bool m_formatErrorLogged = false;
+    static constexpr double TICK_INTERVAL = 0.05;  // seconds of real time between two ticks
+    double m_lastTickTime = -1.0;
 };
 
 class ProgressBarAnimator : public BaseCounterAnimator {

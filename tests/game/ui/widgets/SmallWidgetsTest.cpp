@@ -13,6 +13,8 @@
 #include "engine/platform/FakeServices.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/RecordingGameAudio.h"
 #include "game/ui/widgets/CounterAnimators.h"
 #include "game/ui/widgets/GUITapCatcher.h"
 #include "game/ui/widgets/ListableGUIItem.h"
@@ -66,6 +68,26 @@ TEST_F(SmallWidgetsTest, CounterApproachesWithoutOvershootAndLandsExactly) {
     EXPECT_EQ(c->counter->text(), "42");
     Frames(10);
     EXPECT_EQ(c->currentValue, 42.0f);
+}
+
+TEST_F(SmallWidgetsTest, CounterTicksWhileCountingAtMostTwentyTimesASecond) {
+    auto* audio = static_cast<game::RecordingGameAudio*>(
+        &game::InstallGameAudio(E(), std::make_unique<game::RecordingGameAudio>()));
+    auto* c = E().CreateObject("C")->AddComponent<game::BaseCounterAnimator>();
+    c->counter = NewText();
+    c->SetCurrentValue(0.0f);  // set at once: no count, no tick
+    audio->Clear();
+    c->SetTargetValue(100.0f);
+    int frames = 0;
+    while (!c->animationFinished && frames < 2000) {
+        Frame();
+        ++frames;
+    }
+    int ticks = 0;
+    for (game::SoundId id : audio->sounds()) ticks += id == game::SoundId::RewardTick;
+    const double seconds = frames / 60.0;
+    EXPECT_GT(ticks, 10);
+    EXPECT_LE(ticks, seconds / 0.05 + 1.0);
 }
 
 TEST_F(SmallWidgetsTest, CounterFormatsAndFallsBackFromABadFormat) {
