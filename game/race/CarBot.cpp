@@ -327,23 +327,8 @@ void CarBot::SetDead() {
 }
 
 engine::Task CarBot::TrampolineJump() {
-    isJumping = true;
-    float t = 0.0f;
-    while (t < jumpTime) {
-        const float share =
-            jumpAnimationHolder ? jumpAnimationHolder->jumpAnimationYCurve.Evaluate(t / jumpTime) : 0.0f;
-        currentJumpHeight = share * jumpHeight;
-        glm::vec3 p = transform()->position();
-        p.y = currentJumpHeight;
-        transform()->SetPosition(p);
-        co_await engine::NextFrame{};
-        t += engine::Time::deltaTime();
-    }
-    currentJumpHeight = 0.0f;
-    glm::vec3 p = transform()->position();
-    p.y = 0.0f;
-    transform()->SetPosition(p);
-    isJumping = false;
+    return RunTrampolineJump(transform(), jumpAnimationHolder, jumpHeight, jumpTime, isJumping,
+                             currentJumpHeight);
 }
 
 }  // namespace game
