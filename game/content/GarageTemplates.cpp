@@ -19,13 +19,6 @@ using namespace kit;
 using engine::SceneObject;
 using engine::Transform;
 
-eu::Image* IconImage(Transform* parent, const std::string& name, ui::Icon icon, float size) {
-    eu::Image* img = eu::CreateImage(parent, name, ui::GetIcon(icon), glm::vec4(1.0f), {size, size});
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
-
 // A counter in a dark pill: the icon on the left, the animated number beside it.
 BaseCounterAnimator* MoneyPill(Transform* parent, const std::string& name, ui::Icon icon, glm::vec2 pos,
                                engine::Ref<Transform>& iconOut) {

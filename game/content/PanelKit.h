@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Widgets.h"
 #include "game/locale/TextLocalization.h"
+#include "game/ui/Icons.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
 #include "game/ui/widgets/SafeAreaFromFullScreenSetter.h"
@@ -67,6 +68,14 @@ inline eu::Text* ButtonLabel(eu::Button* b) {
 }
 
 // A full-screen root, stored inactive.
+// A square icon that keeps its proportions and lets presses through to what lies under it.
+inline eu::Image* IconImage(engine::Transform* parent, const std::string& name, gu::Icon icon, float size) {
+    eu::Image* img = eu::CreateImage(parent, name, gu::GetIcon(icon), glm::vec4(1.0f), {size, size});
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
 inline engine::SceneObject* Root(const std::string& name) {
     engine::SceneObject* root = eu::CreateUiObject(name);
     eu::GetRect(root)->StretchToParent();

@@ -16,13 +16,6 @@ using namespace kit;
 using engine::SceneObject;
 using engine::Transform;
 
-eu::Image* IconImage(Transform* parent, const std::string& name, ui::Icon icon, float size) {
-    eu::Image* img = eu::CreateImage(parent, name, ui::GetIcon(icon), glm::vec4(1.0f), {size, size});
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
-
 BaseCounterAnimator* Counter(Transform* parent, const std::string& name, float size, glm::vec2 box,
                              glm::vec4 color, eu::TextAnchor align = eu::TextAnchor::MiddleCenter) {
     eu::Text* t = Label(parent, name, "0", size, box, color, true, align);
