@@ -55,9 +55,9 @@ engine::BoxCollider* TriggerBox(SceneObject* o, glm::vec3 size, glm::vec3 center
 }
 
 // Road segment: asphalt, markings, kerbs and roadside scenery between its two markers. Every
-// other segment turns its scenery half round, so the roadside does not repeat every 50 m.
+// other segment along the track turns its scenery half round (RoadHolder sets it from the
+// segment's track length), so the roadside does not repeat every 50 m.
 SceneObject* BuildRoad(engine::Engine& e) {
-    static int built = 0;
     RaceArt& a = RaceArt::Get();
     const float L = RaceArt::ROAD_SEGMENT_LENGTH;
     SceneObject* root = e.CreateObject("GravemarchMod");
@@ -72,10 +72,7 @@ SceneObject* BuildRoad(engine::Engine& e) {
     Model(e, "Verge", root, a.verge, a.vergeMat);
     Model(e, "Ground", root, a.ground, a.groundMat);
     SceneObject* scenery = e.CreateObject("Scenery", root->transform());
-    if (built++ % 2) {
-        scenery->transform()->SetLocalPosition({0.0f, 0.0f, L});
-        scenery->transform()->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-    }
+    holder->scenery = scenery->transform();
     Model(e, "Pines", scenery, a.pines, a.pineMat);
     Model(e, "DeadTrees", scenery, a.deadTrees, a.deadTreeMat);
     Model(e, "LampPosts", scenery, a.lampPosts, a.lampMat);

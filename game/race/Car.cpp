@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -177,7 +176,7 @@ void Car::RaceStep(float dt) {
         currentSpeed = Lerp(currentSpeed, top, dt * overspeedBreakCoef);
     const float forward = currentSpeed * 0.2777778f * dt;
     transform()->Translate(glm::vec3(0.0f, 0.0f, forward), engine::Space::World);
-    SweepTriggers(forward);
+    m_sweep.Sweep(*this, forward, gameObject()->layer(), [this](engine::Collider& c) { HandleTrigger(c); });
 
     carTargetMovePos = InputPanel::XInput * (HALF_ROAD_STEER_RANGE - carInputWidth);
     const float x = transform()->position().x;
@@ -185,47 +184,6 @@ void Car::RaceStep(float dt) {
     UpdateSmokesAndWheels(GetDriftAngle(*transform(), glm::vec3(0.0f, 0.0f, 1.0f)));
     if (currentHP <= 0.0f)
         if (GameController* gc = GameController::Instance()) gc->SetState(GameState::RaceFinished);
-}
-
-void Car::SweepTriggers(float forward) {
-    // The physics only sees where the car is at each step; on a slow frame the car jumps metres
-    // ahead and would pass a coin, a zombie or the finish without touching it. The car's trigger
-    // box is swept back over the stretch it just drove, and whatever trigger it went through is
-    // handled at once; the physics' own report of it a step later is then dropped.
-    const std::int64_t frame = engine::Time::frameCount();
-    std::erase_if(m_sweptTriggers, [&](const SweptTrigger& t) { return !t.collider || frame - t.frame > 4; });
-    if (forward <= 0.0f || !enabled()) return;
-    if (!m_trigger) {
-        for (auto* c : gameObject()->GetComponentsInChildren<engine::BoxCollider>())
-            if (c->isTrigger()) m_trigger = c;
-        if (!m_trigger) return;
-    }
-    engine::Transform* t = m_trigger->transform();
-    const glm::vec3 half = m_trigger->size() * t->lossyScale() * 0.5f;
-    const glm::quat turn = t->rotation();
-    const glm::vec3 end = t->TransformPoint(m_trigger->center());
-    const glm::vec3 dir(0.0f, 0.0f, 1.0f);
-    std::uint32_t mask = engine::Physics::DEFAULT_RAYCAST_LAYERS;
-    for (const char* own : {"Player", "PlayerNonCollide"})
-        if (const int l = engine::layers::NameToLayer(own); l >= 0) mask &= ~(1u << l);
-    // Casts from the start of the stretch; past each hit the next cast goes on from just beyond it.
-    constexpr float STEP_PAST = 0.005f;
-    float travelled = 0.0f;
-    for (int i = 0; i < 32 && travelled < forward && enabled(); ++i) {
-        engine::RaycastHit hit;
-        const glm::vec3 from = end - dir * (forward - travelled);
-        if (!engine::Physics::BoxCast(from, half, dir, hit, turn, forward - travelled, mask,
-                                      engine::QueryTriggerInteraction::Collide))
-            break;
-        travelled += hit.distance + STEP_PAST;
-        engine::Collider* other = hit.collider;
-        if (!other || !other->isTrigger() || other->GetComponentInParent<Car>() == this) continue;
-        if (std::any_of(m_sweptTriggers.begin(), m_sweptTriggers.end(),
-                        [&](const SweptTrigger& s) { return s.collider.Get() == other; }))
-            continue;
-        m_sweptTriggers.push_back({other, frame});
-        HandleTrigger(*other);
-    }
 }
 
 void Car::MoveSideways(float s, float dt) {
@@ -272,12 +230,7 @@ void Car::LightImpact() const {
 
 void Car::OnTriggerEnter(engine::Collider& other) {
     // A trigger the sweep already handled is not handled again when the physics reports it.
-    const auto swept = std::find_if(m_sweptTriggers.begin(), m_sweptTriggers.end(),
-                                    [&](const SweptTrigger& s) { return s.collider.Get() == &other; });
-    if (swept != m_sweptTriggers.end()) {
-        m_sweptTriggers.erase(swept);
-        return;
-    }
+    if (m_sweep.TakeSwept(other)) return;
     HandleTrigger(other);
 }
 

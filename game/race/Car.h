@@ -18,9 +18,9 @@
 #include "game/data/DesignRecords.h"
 #include "game/profile/UserDataSaveHolder.h"
 #include "game/race/RaceCars.h"
+#include "game/race/TriggerSweep.h"
 
 namespace engine {
-class BoxCollider;
 class Collider;
 class MeshRenderer;
 class ParticleSystem;
@@ -123,7 +123,6 @@ private:
     void MoveSideways(float s, float dt);
     void UpdateSmokesAndWheels(float drift);
     void UpdateEngineTone();
-    void SweepTriggers(float forward);
     void HandleTrigger(engine::Collider& other);
     void SetNitrosVisible(bool visible);
     void LightImpact() const;
@@ -132,13 +131,8 @@ private:
     engine::Ref<GameController> m_controller;
     bool m_ready = false;
     bool m_engineToneOn = false;
-    // Triggers the sweep handled lately, so the physics' later report of them is dropped.
-    struct SweptTrigger {
-        engine::Ref<engine::Collider> collider;
-        std::int64_t frame = 0;
-    };
-    std::vector<SweptTrigger> m_sweptTriggers;
-    engine::Ref<engine::BoxCollider> m_trigger;
+    // A slow frame's move is swept for the triggers it passed through.
+    TriggerSweep m_sweep;
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "game/race/GameController.h"
 #include "game/race/HittableObstacle.h"
 #include "game/race/RaceHelpers.h"
+#include "game/services/UtilsCommon.h"
 
 namespace game {
 
@@ -28,6 +29,12 @@ float Lerp(float a, float b, float t) {
 
 int LayerOf(const char* name) {
     return engine::layers::NameToLayer(name);
+}
+
+// The bot's whole hierarchy changes layer: its trigger box is a child object, and the physics
+// filters each collider by its own object's layer.
+void MoveToLayer(engine::SceneObject* bot, int layer) {
+    if (layer >= 0) UtilsCommon::SetLayerForGO(bot, layer, true);
 }
 
 engine::Ref<JumpAnimationHolder> LoadHolder(const char* path) {
@@ -89,7 +96,7 @@ void CarBot::Start() {
     DI::DependencyInjector::MakeDependenciesInjected(this);
     jumpAnimationHolder = LoadHolder(JumpAnimationHolder::PREF_PATH);
     maxSpeedByZPosHolder = LoadHolder(MAX_SPEED_BY_Z_POS_PREF_PATH);
-    gameObject()->SetLayer(std::max(0, LayerOf("Bot")));
+    MoveToLayer(gameObject(), std::max(0, LayerOf("Bot")));
     m_ready = true;
 }
 
@@ -130,9 +137,9 @@ void CarBot::RaceStep(float dt) {
     const float playerZ = playerObj ? playerObj->transform()->position().z : p.z;
     const int botLayer = LayerOf("Bot"), freeLayer = LayerOf("BotWithoutCollisions");
     if (p.z - playerZ > DISTANCE_FWD_TO_DISABLE_BOT_COLLISIONS) {
-        if (gameObject()->layer() == botLayer && freeLayer >= 0) gameObject()->SetLayer(freeLayer);
-    } else if (gameObject()->layer() == freeLayer && botLayer >= 0) {
-        gameObject()->SetLayer(botLayer);
+        if (gameObject()->layer() == botLayer) MoveToLayer(gameObject(), freeLayer);
+    } else if (gameObject()->layer() == freeLayer) {
+        MoveToLayer(gameObject(), botLayer);
     }
 
     const float trackLength = gc->currentTrackGenerationData().trackLength;
@@ -154,7 +161,9 @@ void CarBot::RaceStep(float dt) {
         currentSpeed += acceleration * dt;
     else
         currentSpeed = Lerp(currentSpeed, target, dt * 5.0f);
-    transform()->Translate(glm::vec3(0.0f, 0.0f, currentSpeed / 3.6f * dt), engine::Space::World);
+    const float forward = currentSpeed / 3.6f * dt;
+    transform()->Translate(glm::vec3(0.0f, 0.0f, forward), engine::Space::World);
+    m_sweep.Sweep(*this, forward, gameObject()->layer(), [this](engine::Collider& c) { HandleTrigger(c); });
 
     if (transform()->position().z > nextLineUpdateZPos) carTargetMovePos = CalculateTargetXPos();
     const float x = transform()->position().x;
@@ -280,6 +289,12 @@ float CarBot::ChooseTargetXPos(const std::pair<float, float>& band) {
 }
 
 void CarBot::OnTriggerEnter(engine::Collider& other) {
+    // A trigger the sweep already handled is not handled again when the physics reports it.
+    if (m_sweep.TakeSwept(other)) return;
+    HandleTrigger(other);
+}
+
+void CarBot::HandleTrigger(engine::Collider& other) {
     if (!enabled() || isDead) return;
     engine::SceneObject* o = other.gameObject();
     const std::string& tag = o->tag();
@@ -305,8 +320,7 @@ void CarBot::SetDead() {
     isDead = true;
     // Tasks (a jump) would keep writing the height; the wreck is physics' alone from now on.
     StopAllTasks();
-    const int layer = LayerOf("PlayerNonCollide");
-    if (layer >= 0) gameObject()->SetLayer(layer);
+    MoveToLayer(gameObject(), LayerOf("PlayerNonCollide"));
     if (auto* body = GetComponent<engine::Rigidbody>()) {
         body->SetIsKinematic(false);
         body->SetUseGravity(true);

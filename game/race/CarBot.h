@@ -15,6 +15,7 @@
 #include "game/data/DB.h"
 #include "game/data/DesignRecords.h"
 #include "game/race/RaceCars.h"
+#include "game/race/TriggerSweep.h"
 
 namespace engine {
 class Collider;
@@ -111,7 +112,10 @@ private:
     void SmokeOff();
     void MoveSideways(float s, float dt);
     std::vector<glm::vec3> OtherCarPositions() const;
+    void HandleTrigger(engine::Collider& other);
     bool m_ready = false;
+    // A slow frame's move is swept for the triggers it passed through.
+    TriggerSweep m_sweep;
 };
 
 }  // namespace game

@@ -260,6 +260,7 @@ void GameController::SpawnRoadAndFirstPattern() {
         engine::SceneObject* road = engine::Resources::Instantiate(roadsPrefs.front());
         if (auto* holder = FindOn<RoadHolder>(road)) {
             if (spawnFirstRoadMarker) holder->SetPositionToMarker(*spawnFirstRoadMarker);
+            holder->SetTrackLengthAtStart(0.0f);
             m_roadsInstances.emplace_back(holder);
         }
     }

@@ -27,6 +27,7 @@ void GameController::UpdateRoads(engine::Transform& car) {
         RoadHolder* last = m_roadsInstances.back().Get();
         m_roadsInstances.erase(m_roadsInstances.begin());
         if (last->endPointMarker) first->SetPositionToMarker(*last->endPointMarker);
+        first->SetTrackLengthAtStart(last->trackLengthAtStart() + last->Length());
         m_roadsInstances.emplace_back(first);
     }
     RoadHolder* last = m_roadsInstances.back().Get();
@@ -48,6 +49,7 @@ void GameController::SpawnNewRoadSegment(RoadHolder& last) {
         return;
     }
     holder->SetPositionToMarker(*last.endPointMarker);
+    holder->SetTrackLengthAtStart(last.trackLengthAtStart() + last.Length());
     m_roadsInstances.emplace_back(holder);
 }
 

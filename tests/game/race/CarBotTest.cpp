@@ -136,6 +136,35 @@ TEST_F(CarBotTest, FarAheadABotStopsCollidingAndAWreckNeverSwitchesBack) {
     EXPECT_EQ(bot->gameObject()->layer(), wreckLayer);
 }
 
+TEST_F(CarBotTest, FarAheadOfThePlayerABotTouchesNothing) {
+    // 150 m ahead of the player, on "BotWithoutCollisions": the zombie and the obstacle in its
+    // lane are left for the player, whether the bot drives into them or a slow frame sweeps them.
+    for (const double dt : {1.0 / 60.0, 1.0 / 10.0}) {
+        SCOPED_TRACE(dt);
+        controller->SetState(GameState::Racing);
+        player->GetComponent<game::Car>()->SetEnabled(false);
+        const float pz = player->transform()->position().z;
+        bot->transform()->SetPosition({3.5f, 0.0f, pz + 150.0f});
+        bot->carTargetMovePos = 3.5f;
+        bot->nextLineUpdateZPos = 1e9f;
+        bot->SetMaxSpeed(200.0f);
+        bot->SetCurrentSpeedToMax();
+        engine::Collider* zombie = Obstacle("Zombie");
+        zombie->transform()->SetPosition({3.5f, 0.5f, pz + 160.0f});
+        engine::Collider* obstacle = Obstacle();
+        obstacle->transform()->SetPosition({3.5f, 0.5f, pz + 175.0f});
+        engine::Ref<engine::SceneObject> z = zombie->gameObject(), o = obstacle->gameObject();
+        Frames(60, dt);
+        EXPECT_GT(bot->ZPosition(), pz + 180.0f);
+        EXPECT_TRUE(z) << "the bot ran the zombie over";
+        EXPECT_TRUE(o) << "the bot removed the obstacle";
+        EXPECT_GT(bot->currentSpeed, 100.0f);
+        if (z) E().Destroy(z.Get());
+        if (o) E().Destroy(o.Get());
+        Frame();
+    }
+}
+
 TEST_F(CarBotTest, AWreckFallsBelowMinusTenAndIsRemovedFromTheRace) {
     controller->SetState(GameState::Racing);
     bot->transform()->SetPosition({0.0f, 0.0f, player->transform()->position().z + 30.0f});

@@ -21,16 +21,29 @@ protected:
         std::size_t maxPatterns = 0;
         std::size_t roadsMin = 1000, roadsMax = 0;  // after the road has settled
         bool gapInRoad = false, roadMissingUnderCar = false, outOfOrder = false;
+        bool trackLengthOff = false;  // a segment's track length is not its distance from the first start
+        // Least distances ahead of the car, metres: of a pattern's start when it appears (the first
+        // pattern, laid at the set-up, aside), of a bot spawned during the race when it appears, and
+        // of the road's end once the road has settled.
+        float patternLead = 1e9f, botLead = 1e9f, roadLead = 1e9f;
     };
 
-    // Moves the car at `speed` m/s with `fps` frames per second until it is `beyond` metres past
-    // the finish, checking the window every frame.
-    Drive DriveToFinish(float speed, double fps, float beyond = 150.0f, float settleZ = 400.0f) {
+    // Moves the car at `speed` m/s with `fps` frames per second (every `hitchEvery`-th frame, when
+    // set, a hitch of a third of a second) until it is `beyond` metres past the finish, checking
+    // the window every frame.
+    Drive DriveToFinish(float speed, double fps, int hitchEvery = 0, float beyond = 150.0f,
+                        float settleZ = 400.0f) {
         Drive d;
         controller->SetState(GameState::Racing);
         engine::Transform* car = controller->carInstance()->transform();
-        const double dt = 1.0 / fps;
+        const float roadStart = controller->roadsInstances().front()->startPointMarker->position().z +
+                                controller->worldShift() -
+                                controller->roadsInstances().front()->trackLengthAtStart();
+        std::set<const void*> bots;
+        for (auto* b : controller->carBotInstances()) bots.insert(b);
+        for (const auto& p : controller->patternInstances()) d.spawned.insert(p->patterntIndexInTrack);
         for (int frame = 0; frame < 100000; ++frame) {
+            const double dt = hitchEvery > 0 && frame % hitchEvery == hitchEvery - 1 ? 1.0 / 3.0 : 1.0 / fps;
             car->Translate({0.0f, 0.0f, speed * static_cast<float>(dt)}, engine::Space::World);
             Frame(dt);
             const float z = car->position().z;
@@ -40,9 +53,13 @@ protected:
                 if (!p) continue;
                 if (p->patterntIndexInTrack <= last) d.outOfOrder = true;
                 last = p->patterntIndexInTrack;
-                if (d.spawned.insert(p->patterntIndexInTrack).second)
+                if (d.spawned.insert(p->patterntIndexInTrack).second) {
                     d.order.push_back(p->patterntIndexInTrack);
+                    d.patternLead = std::min(d.patternLead, p->startMarker->position().z - z);
+                }
             }
+            for (auto* b : controller->carBotInstances())
+                if (bots.insert(b).second) d.botLead = std::min(d.botLead, b->ZPosition() - z);
             d.maxPatterns = std::max(d.maxPatterns, patterns.size());
             const auto& roads = controller->roadsInstances();
             for (std::size_t i = 1; i < roads.size(); ++i)
@@ -52,9 +69,16 @@ protected:
             if (roads.front()->startPointMarker->position().z > z ||
                 roads.back()->endPointMarker->position().z < z)
                 d.roadMissingUnderCar = true;
-            if (z - controller->worldShift() > settleZ) {
+            // The road runs straight along z, so a segment's track length is how far its start
+            // lies from the first segment's, whatever the world shift.
+            for (const auto& r : roads)
+                if (std::abs(r->startPointMarker->position().z + controller->worldShift() - roadStart -
+                             r->trackLengthAtStart()) > 0.05f)
+                    d.trackLengthOff = true;
+            if (z + controller->worldShift() > settleZ) {
                 d.roadsMin = std::min(d.roadsMin, roads.size());
                 d.roadsMax = std::max(d.roadsMax, roads.size());
+                d.roadLead = std::min(d.roadLead, roads.back()->endPointMarker->position().z - z);
             }
             if (z > controller->TotalTrackFinishZPos() + beyond) break;
         }
@@ -63,21 +87,32 @@ protected:
 };
 
 TEST_F(StreamingTest, AFullTrackStreamsInOrderAroundACarAtTopSpeed) {
-    for (double fps : {60.0, 15.0}) {
-        SCOPED_TRACE(fps);
+    // 60 and 15 frames a second, and 15 with a third-of-a-second hitch every seventh frame.
+    const std::pair<double, int> rates[] = {{60.0, 0}, {15.0, 0}, {15.0, 7}};
+    for (auto [fps, hitchEvery] : rates) {
+        SCOPED_TRACE(testing::Message() << fps << " fps, hitch every " << hitchEvery);
         E().services().Get<engine::IPrefsStore>()->DeleteAll();
         StartRace();
         const auto& track = controller->currentTrackGenerationData().generatedTrack;
-        const Drive d = DriveToFinish(70.0f, fps);  // about 250 km/h
+        const Drive d = DriveToFinish(70.0f, fps, hitchEvery);  // about 250 km/h
         // Every placement once, strictly in track order, the finish last.
-        ASSERT_EQ(d.order.size(), track.size());
-        for (std::size_t i = 0; i < d.order.size(); ++i) EXPECT_EQ(d.order[i], static_cast<int>(i));
+        ASSERT_EQ(d.order.size() + 1, track.size());
+        for (std::size_t i = 0; i < d.order.size(); ++i) EXPECT_EQ(d.order[i], static_cast<int>(i) + 1);
         EXPECT_FALSE(d.outOfOrder);
         EXPECT_LE(d.maxPatterns, 5u);
-        // The road: contiguous, under the car, a settled pool of 300 m behind to 350 m ahead.
+        // Each pattern comes in well before the car reaches it (200 m ahead of its end, less what
+        // the car drives between two checks), and each bot spawned on the way appears ahead.
+        EXPECT_GT(d.patternLead, 150.0f);
+        EXPECT_GT(d.botLead, 100.0f);
+        // The road: contiguous, under the car, a settled pool of 300 m behind to 350 m ahead, and
+        // each segment knows its place along the track.
         EXPECT_FALSE(d.gapInRoad);
         EXPECT_FALSE(d.roadMissingUnderCar);
-        EXPECT_EQ(d.roadsMin, d.roadsMax);
+        EXPECT_FALSE(d.trackLengthOff);
+        EXPECT_GT(d.roadLead, 300.0f);
+        if (hitchEvery == 0) {
+            EXPECT_EQ(d.roadsMin, d.roadsMax);
+        }
         EXPECT_GE(d.roadsMin, 13u);  // 650 m of 50 m segments
         EXPECT_LE(d.roadsMax, 15u);
         // The bots were all spawned on the way.
@@ -218,6 +253,7 @@ TEST_F(StreamingTest, TheWorldShiftKeepsTheRaceWhereItWas) {
     const Drive d = DriveToFinish(70.0f, 60.0);
     EXPECT_FALSE(d.outOfOrder);
     EXPECT_FALSE(d.gapInRoad);
+    EXPECT_FALSE(d.trackLengthOff);
     const auto& track = controller->currentTrackGenerationData().generatedTrack;
     EXPECT_TRUE(d.spawned.count(static_cast<int>(track.size()) - 1));
     for (const auto& p : controller->patternInstances())
