@@ -67,7 +67,7 @@ glm::mat4 At(glm::vec3 pos, glm::vec3 scale = glm::vec3(1.0f)) {
 
 // Body and cabin: painted. Windows, bumpers, spoiler: the base colour of their materials.
 struct CarArt {
-    engine::MeshPtr body, glass, trim, wheel;
+    engine::MeshPtr body, glass, trim, wheel, tailLights, headLights;
 };
 
 CarArt MakeArt(const CarShape& s) {
@@ -98,6 +98,9 @@ CarArt MakeArt(const CarShape& s) {
                      At({0.0f, cabinY + s.cabinHeight * 0.05f, s.cabinShift}), 0.0f});
     glass.push_back({Mesh::Box({gw * 0.9f, s.cabinHeight * 0.6f, 0.04f}),
                      At({0.0f, cabinY + s.cabinHeight * 0.05f, s.cabinShift + s.cabinLength * 0.5f}), 0.0f});
+    // The rear window: the chase camera sees every car from behind.
+    glass.push_back({Mesh::Box({gw * 0.85f, s.cabinHeight * 0.55f, 0.04f}),
+                     At({0.0f, cabinY + s.cabinHeight * 0.08f, s.cabinShift - s.cabinLength * 0.5f}), 0.0f});
     a.glass = Mesh::Combine(glass, std::string(s.path) + "/Glass");
 
     std::vector<Mesh::Part> trim;
@@ -121,6 +124,20 @@ CarArt MakeArt(const CarShape& s) {
              At({0.0f, cabinY + s.cabinHeight * 0.5f + 0.06f, s.cabinShift + s.cabinLength * 0.3f}), 0.0f});
     a.trim = Mesh::Combine(trim, std::string(s.path) + "/Trim");
 
+    // Tail lights and headlights: two lamps at each end, just proud of the body.
+    const float lampY = s.rideHeight + s.bodyHeight * 0.7f;
+    const float lampX = s.width * 0.5f - 0.28f;
+    const glm::vec3 lampSize{0.38f, 0.16f, 0.06f};
+    std::vector<Mesh::Part> tail, head;
+    for (float side : {-1.0f, 1.0f}) {
+        tail.push_back({Mesh::Box(lampSize), At({side * lampX, lampY, -s.length * 0.5f - 0.02f}), 0.0f});
+        // The nose of a wedge is low: its lamps sit just above the bumper.
+        const float headY = s.hoodSlope > 0.5f ? s.rideHeight + 0.32f : lampY;
+        head.push_back({Mesh::Box(lampSize), At({side * lampX, headY, s.length * 0.5f + 0.02f}), 0.0f});
+    }
+    a.tailLights = Mesh::Combine(tail, std::string(s.path) + "/TailLights");
+    a.headLights = Mesh::Combine(head, std::string(s.path) + "/HeadLights");
+
     // A wheel lies on its side: a cylinder turned about z.
     a.wheel = Mesh::Combine({{Mesh::Cylinder(s.wheelRadius, s.wheelWidth, 10),
                               glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0.0f, 0.0f, 1.0f}), 0.0f}},
@@ -129,7 +146,7 @@ CarArt MakeArt(const CarShape& s) {
 }
 
 struct SharedMats {
-    engine::MaterialPtr paint, glass, tyre, flame;
+    engine::MaterialPtr paint, glass, tyre, flame, tailLight, headLight;
 };
 
 SharedMats& Mats() {
@@ -139,6 +156,9 @@ SharedMats& Mats() {
         m.paint->SetColor("_MaskedColor", {0.8f, 0.1f, 0.1f, 1.0f});
         m.glass = engine::Material::Lit({0.12f, 0.16f, 0.22f, 1.0f}, "CarGlass");
         m.tyre = engine::Material::Lit({0.07f, 0.07f, 0.07f, 1.0f}, "Tyre");
+        // Lamps are unlit so they glow in the fog and the shade.
+        m.tailLight = engine::Material::Unlit({0.95f, 0.12f, 0.1f, 1.0f}, "CarTailLight");
+        m.headLight = engine::Material::Unlit({1.0f, 0.95f, 0.75f, 1.0f}, "CarHeadLight");
     }
     return m;
 }
@@ -241,6 +261,8 @@ SceneObject* BuildCar(engine::Engine& e, const CarShape& s) {
     engine::MeshRenderer* paint = Model(e, "Body", visual, art.body, m.paint);
     Model(e, "Glass", visual, art.glass, m.glass);
     Model(e, "Trim", visual, art.trim, engine::Material::Lit(s.trim, "CarTrim"));
+    Model(e, "TailLights", visual, art.tailLights, m.tailLight);
+    Model(e, "HeadLights", visual, art.headLights, m.headLight);
 
     auto* car = root->AddComponent<Car>();
     auto* bot = root->AddComponent<CarBot>();

@@ -58,9 +58,12 @@ void BuildRaceWorld(engine::Engine& e) {
     auto* follow = cam->AddComponent<FollowTarget>();
     follow->autoTarget = true;  // takes the player car once the race controller has spawned it
     follow->useLateUpdate = true;
+    // The car steers 12.5 m either side of the centre line; the camera follows it sideways just as
+    // far, easing behind it, so the car stays on screen at the edges of the road, even in a narrow,
+    // tall window, and the lag still shows the sideways speed.
     follow->deltaPos = {0.0f, 6.0f, -10.0f};
-    follow->xClampValue = 3.0f;
-    follow->xMoveSpeed = 3.0f;
+    follow->xClampValue = 12.5f;
+    follow->xMoveSpeed = 5.0f;
 }
 
 }  // namespace game

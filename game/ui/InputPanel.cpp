@@ -85,10 +85,13 @@ void InputPanel::Update() {
 }
 
 void InputPanel::OnChangeGettingInput(bool gettingInput) {
-    if (animationPanel) animationPanel->SetActive(!gettingInput);
-    // During a race, lifting the finger pauses and putting it back resumes; before the start and
-    // after the finish the finger only shows or hides the hint.
     GameController* race = GameController::Instance();
+    // The hint invites the finger back while a race can still be driven; once the race is
+    // finished the results screen is up and a steering hint under it would only mislead.
+    const bool finished = race && race->currentState() == GameState::RaceFinished;
+    if (animationPanel) animationPanel->SetActive(!gettingInput && !finished);
+    // During a race, lifting the finger pauses and putting it back resumes; before the start the
+    // finger only shows or hides the hint.
     if (race && race->currentState() == GameState::Racing && gdManager &&
         gdManager->isPaused() == gettingInput)
         gdManager->SetPause(!gettingInput);

@@ -19,7 +19,14 @@ void UserPlacePanel::Update() {
 
 void UserPlacePanel::UpdatePlace() {
     GameController* gc = GameController::Instance();
-    if (!gc || gc->currentState() == GameState::RaceFinished) return;
+    if (!gc) return;
+    // After the finish the marker would stay frozen above the car, drawn over the results screen
+    // that opens in front of the race: put it away instead.
+    if (gc->currentState() == GameState::RaceFinished) {
+        if (userPlaceCrown) userPlaceCrown->SetActive(false);
+        if (userPlaceText) userPlaceText->gameObject()->SetActive(false);
+        return;
+    }
     const IRaceCar* car = gc->playerCar();
     engine::SceneObject* carObject = gc->carInstance();
     if (!car || !carObject) return;

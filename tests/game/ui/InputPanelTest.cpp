@@ -123,5 +123,24 @@ TEST_F(InputPanelTest, LiftingTheFingerDuringTheRacePausesAndTheQuitPanelHoldsTh
     EXPECT_FALSE(gd->isPaused());
 }
 
+TEST_F(InputPanelTest, AfterTheFinishLiftingNeitherPausesNorShowsTheHint) {
+    game::GDManager* gd = nullptr;
+    {
+        engine::Engine::ConstructionScope scope(E());
+        gd = E().CreateObject("GDManager")->AddComponent<game::GDManager>();
+    }
+    auto* race = E().CreateObject("GameController")->AddComponent<game::GameController>();
+    Frames(3);
+    InputPanel* panel = ShowPanel(1080, 1920);
+    panel->gdManager = gd;
+    Touch({540.0f, 300.0f});
+    ASSERT_EQ(race->currentState(), game::GameState::Racing);
+    race->SetState(game::GameState::RaceFinished);
+    Lift({540.0f, 300.0f});
+    EXPECT_FALSE(gd->isPaused());
+    // The results screen is up: no steering hint under it.
+    EXPECT_FALSE(panel->animationPanel->activeSelf());
+}
+
 }  // namespace
 }  // namespace guitest
