@@ -12,6 +12,7 @@
 #include "game/app/States.h"
 #include "game/app/WaitGOState.h"
 #include "game/content/LoadingScreen.h"
+#include "game/content/ShopScene.h"
 #include "game/content/StartScene.h"
 
 namespace game {
@@ -55,9 +56,7 @@ void RegisterAppTemplates() {
 
 void RegisterAppScenes() {
     RegisterStartScenes();
-    // The car-shop scene: one named object.
-    engine::SceneManager::RegisterScene(
-        "CarShop", [](engine::Scene&) { engine::Engine::Get().CreateObject("CarShop"); });
+    RegisterShopScenes();
     engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});
 }
 

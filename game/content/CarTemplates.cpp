@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
+#include "engine/core/ClassWide.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Resources.h"
@@ -232,10 +233,16 @@ SceneObject* Explosion(engine::Engine& e, SceneObject* parent, float height) {
     return o;
 }
 
+// The art of each car, made on first use and dropped with its engine: once drawn, a mesh holds the
+// GL objects of that engine's context, which a later engine (a test's next window) cannot use.
+struct CarArts {
+    std::vector<CarArt> arts = std::vector<CarArt>(std::size(SHAPES));
+};
+engine::ClassWide<CarArts> s_carArts;
+
 SceneObject* BuildCar(engine::Engine& e, const CarShape& s) {
-    static std::vector<CarArt> arts(std::size(SHAPES));
+    std::vector<CarArt>& arts = s_carArts->arts;
     const std::size_t index = static_cast<std::size_t>(&s - SHAPES);
-    // Art is per engine in spirit, but meshes hold no GL state until drawn; rebuilt per process.
     if (!arts[index].body) arts[index] = MakeArt(s);
     const CarArt& art = arts[index];
     SharedMats& m = Mats();

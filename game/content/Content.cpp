@@ -10,6 +10,7 @@
 #include "game/content/RaceBehaviours.h"
 #include "game/content/RaceTemplates.h"
 #include "game/content/SettingsPanelTemplate.h"
+#include "game/content/ShopScene.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void RegisterGameContent() {
     RegisterSettingsPanelTemplate();
     RegisterLogsPanelTemplate();
     RegisterGarageTemplates();
+    RegisterShopPanelTemplate();
     RegisterAppScenes();
 }
 

@@ -36,6 +36,8 @@ T* AddMainCanvas(const char* name, int sortingOrder) {
     return base;
 }
 
+}  // namespace
+
 void BuildStartScene(engine::Scene&) {
     engine::Engine& e = engine::Engine::Get();
     engine::Engine::ConstructionScope scope(e);
@@ -54,6 +56,8 @@ void BuildStartScene(engine::Scene&) {
     starter->m_statesPrefab = engine::Resources::Load("States");
     starter->m_startStateType = "StartState";
 }
+
+namespace {
 
 void BuildMainScene(engine::Scene&) {
     engine::Engine& e = engine::Engine::Get();

@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/profile/UserDataController.h"
 #include "game/race/CarBot.h"
+#include "game/ui/shop/ShopCanvas.h"
 
 namespace game {
 
@@ -16,22 +17,34 @@ void Cars3DRuller::SetupRuller(engine::ui::Scrollbar* scrollbar, CarScroller* sc
     for (auto& car : carInstances)
         if (car) engine::Engine::Get().Destroy(car->gameObject());
     carInstances.clear();
-    if (!dbManager || !centerPosMarker || !carsHolder) {
+    std::vector<CarMeta> cars;
+    if (dbManager && centerPosMarker && carsHolder)
+        cars = dbManager->GetGUISortedCars();
+    else
         engine::log::Error("Cars3DRuller: the design data, the centre marker or the holder is missing");
-        return;
-    }
-    const std::vector<CarMeta> cars = dbManager->GetGUISortedCars();
     for (int i = 0; i < static_cast<int>(cars.size()); ++i) SpawnCar(cars[static_cast<std::size_t>(i)], i);
     const int count = static_cast<int>(cars.size());
     if (carScroller) carScroller->stepsCount = count;
     totalLength = carDistance * static_cast<float>(count > 0 ? count - 1 : 0);
+    // An empty showroom still takes the loading screen away: the player can go back.
+    if (!shopCanvas) shopCanvas = engine::Engine::Get().FindObjectOfType<ShopCanvas>();
+    if (shopCanvas)
+        shopCanvas->FinishLoadingCanvas();
+    else
+        engine::log::Error("Cars3DRuller: there is no shop canvas to finish the loading");
 }
 
 void Cars3DRuller::SpawnCar(const CarMeta& meta, int index) {
-    const glm::vec3 position = centerPosMarker->position() - centerPosMarker->right() * (index * carDistance);
+    // Along world x whatever the marker's turn, so that sliding the holder along x lines each car
+    // up with the marker.
+    const glm::vec3 position =
+        centerPosMarker->position() - glm::vec3(1.0f, 0.0f, 0.0f) * (static_cast<float>(index) * carDistance);
     engine::SceneObject* o = engine::Resources::Instantiate(engine::Resources::Load(meta.prefabPath),
                                                             position, centerPosMarker->rotation());
-    if (!o) return;
+    if (!o) {
+        carInstances.emplace_back();
+        return;
+    }
     o->transform()->SetParent(carsHolder.Get(), true);
     // A still model: nothing drives it and it does not fall.
     if (auto* bot = o->GetComponent<CarBot>()) bot->SetEnabled(false);
@@ -39,6 +52,7 @@ void Cars3DRuller::SpawnCar(const CarMeta& meta, int index) {
     Car* car = o->GetComponent<Car>();
     if (!car) {
         engine::log::Errorf("Cars3DRuller: the template {} has no car", meta.prefabPath);
+        carInstances.emplace_back();
         return;
     }
     car->SetEnabled(false);

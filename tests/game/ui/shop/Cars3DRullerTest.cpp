@@ -1,5 +1,6 @@
 // The showroom row over a booted game: every shop car spawned as a still model, spaced to the
-// left of the centre marker, and the holder following the scrollbar.
+// left of the centre marker (along world x even with the marker turned), and the holder following
+// the scrollbar.
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,24 @@ TEST_F(Cars3DRullerTest, RowStandsLeftOfTheMarkerAndFollowsTheScrollbar) {
 
     engine::SceneObject* marker = E().CreateObject("CenterPosMarker");
     marker->transform()->SetPosition({0.0f, 100.0f, 50.0f});
+    marker->transform()->SetEulerAngles({0.0f, 35.0f, 0.0f});
     engine::SceneObject* holder = E().CreateObject("CarsHolder");
     holder->transform()->SetPosition({0.0f, 0.0f, 0.0f});
     auto* ruller = E().CreateObject("Ruller")->AddComponent<game::Cars3DRuller>();
     ruller->centerPosMarker = marker->transform();
     ruller->carsHolder = holder->transform();
     ruller->carDistance = 8.0f;
+    // The scroller finds the row when it starts and has it built with its scrollbar.
+    engine::ui::ScrollRect* scroll =
+        game::ui::CreateScrollView(nullptr, "Cars", {1000.0f, 400.0f}, true, false);
     engine::ui::Scrollbar* bar = game::ui::CreateScrollbar(nullptr, "Bar", {400.0f, 40.0f});
-    auto* scroller = E().CreateObject("Scroller")->AddComponent<game::CarScroller>();
-    ruller->SetupRuller(bar, scroller);
+    scroll->SetHorizontalScrollbar(bar);
+    auto* scroller = scroll->gameObject()->AddComponent<game::CarScroller>();
+    scroller->carScroll = scroll;
+    Frame();
+    EXPECT_EQ(ruller->scrollToFollow.Get(), bar);
+    EXPECT_EQ(ruller->carScroller.Get(), scroller);
+    EXPECT_TRUE(Logged("there is no shop canvas")) << "outside the shop the loading is not finished";
 
     const int n = static_cast<int>(cars.size());
     ASSERT_EQ(static_cast<int>(ruller->carInstances.size()), n);
@@ -39,6 +49,7 @@ TEST_F(Cars3DRullerTest, RowStandsLeftOfTheMarkerAndFollowsTheScrollbar) {
         const glm::vec3 p = ruller->carInstances[static_cast<std::size_t>(i)]->transform()->position();
         EXPECT_NEAR(p.x, -8.0f * static_cast<float>(i), 1e-3f) << i;
         EXPECT_NEAR(p.y, 100.0f, 1e-3f) << i;
+        EXPECT_NEAR(p.z, 50.0f, 1e-3f) << i;
     }
     Frames(10);
     for (int i : {n - 1, 1, 0}) {
