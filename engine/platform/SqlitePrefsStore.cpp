@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SqliteSalvage.h"
 #include "engine/platform/UserDataFolder.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ namespace {
 constexpr int BUSY_TIMEOUT_MS = 2000;
 // Characters of integrity_check's findings kept in the logged reason (it lists every problem).
 constexpr std::size_t MAX_REASON_LENGTH = 200;
+// Keys named in the log line of a recovery.
+constexpr int MAX_LISTED_KEYS = 8;
 
 constexpr const char* CREATE_TABLE =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
@@ -101,6 +104,7 @@ SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path file) : m_file(std::mov
     Attempt attempt = OpenReadWrite(reason);
     if (attempt == Attempt::Corrupt) {
         attempt = MoveAside(reason) ? OpenReadWrite(reason) : Attempt::Failed;
+        if (attempt == Attempt::Ok) Salvage();
     }
     if (attempt == Attempt::ReadOnly || attempt == Attempt::DiskFull) {
         if (attempt == Attempt::DiskFull)
@@ -301,6 +305,37 @@ bool SqlitePrefsStore::MoveAside(const std::string& reason) {
     log::Error("Preference store " + m_file.string() + " is corrupt (" + reason + "); moved it to " +
                target.string() + " and started a fresh store");
     return true;
+}
+
+void SqlitePrefsStore::Salvage() {
+    std::vector<SalvagedValue> values = ReadSalvageableValues(m_movedAsideTo);
+    std::string keys;
+    int kept = 0;
+    for (const SalvagedValue& v : values) {
+        try {
+            if (const auto* i = std::get_if<long long>(&v.value)) {
+                sqlite3_bind_int64(m_upsert, 2, *i);
+                Write(m_upsert, v.key, "recovering");
+            } else if (const auto* d = std::get_if<double>(&v.value)) {
+                sqlite3_bind_double(m_upsert, 2, *d);
+                Write(m_upsert, v.key, "recovering");
+            } else {
+                SetString(v.key, std::get<std::string>(v.value));
+            }
+        } catch (const PrefsError&) {
+            continue;  // logged by the write
+        }
+        ++kept;
+        if (kept <= MAX_LISTED_KEYS) keys += (keys.empty() ? "\"" : ", \"") + v.key + "\"";
+    }
+    if (kept > MAX_LISTED_KEYS) keys += ", ...";
+    if (kept == 0)
+        log::Error("Preference store " + m_file.string() + ": nothing could be recovered from " +
+                   m_movedAsideTo.string() + "; the settings and the progress it held start anew");
+    else
+        log::Warning("Preference store " + m_file.string() + ": recovered " + std::to_string(kept) +
+                     " values from " + m_movedAsideTo.string() + " (" + keys +
+                     "); values on its damaged pages are lost");
 }
 
 SqlitePrefsStore::Attempt SqlitePrefsStore::Classify(int rc) const {

@@ -8,7 +8,8 @@
 // Opening never throws, and each problem is logged as an error:
 //  - a corrupt file (not a database, or damaged pages or keys out of order found by integrity_check)
 //    is renamed to "<file>.corrupt-<UTC timestamp>" (its -wal file alongside) and a fresh store is
-//    started;
+//    started, holding every value that can still be read from the moved file (the player's profile
+//    among them, unless it sat on a damaged page); the log says which keys were recovered;
 //  - a read-only file or folder, or a disk too full to open the store for writing, gives a store
 //    that reads what it can and throws PrefsError on every write (the log says which it was);
 //  - a store that cannot be opened at all reads as empty and throws PrefsError on every write.
@@ -68,6 +69,8 @@ private:
     Attempt CheckIntegrity(std::string& reason);
     Attempt Prepare(std::string& reason);
     bool MoveAside(const std::string& reason);
+    // Copies what can still be read from the moved-aside file into the fresh store.
+    void Salvage();
     void Close();
 
     // Steps the lookup for `key`; true with the statement on the row when the key exists. The caller

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/app/DependencyInjector.h"
 #include "game/app/TimeHelper.h"
+#include "game/profile/ErrorReporter.h"
 #include "game/profile/GPGSCloudSaver.h"
 #include "game/profile/GPGSManager.h"
 #include "game/profile/TryCatchPrefs.h"
@@ -75,7 +76,7 @@ void AndroidCloudSaveProvider::OnGPGSAuthenticate(bool success) {
 }
 
 void AndroidCloudSaveProvider::LocalStart() {
-    UserDataSaveHolder local = GetLocalSavedData();
+    UserDataSaveHolder local = ReadLocalCopy();
     log::Info("localUserId is NOT null use localUserId!");
     m_isUserIDSavedOnCloud = false;
     m_userSavedData = std::move(local);
@@ -99,7 +100,7 @@ void AndroidCloudSaveProvider::OnCloudDecision(const UserDataSaveHolder* cloudRe
         return;
     } else {
         log::Info("cloudUserSavedData is null!");
-        UserDataSaveHolder local = GetLocalSavedData();
+        UserDataSaveHolder local = ReadLocalCopy();
         log::Info("cloudUserId is null and localUserId is NOT null use localUserId!");
         SaveUserSavedDataOnCloud(local);
     }
@@ -130,11 +131,20 @@ void AndroidCloudSaveProvider::Finish() {
 
 void AndroidCloudSaveProvider::SetLocalSavedData(const UserDataSaveHolder& record) {
     m_userSavedData = record;
+    if (m_localHeldBack) {
+        log::Warning(
+            "AndroidCloudSaveProvider: the stored profile could not be read at start; this save is held back "
+            "so that it does not replace it");
+        return;
+    }
     TryCatchPrefs::SaveObject(UserDataSaveHolder::PREFS_KEY, record);
 }
 
 void AndroidCloudSaveProvider::SaveUserSavedDataOnCloud(const UserDataSaveHolder& record) {
     SetLocalSavedData(record);
+    // A new profile that stands in for an unreadable stored one must not reach the cloud either: the
+    // next start would take it from there over the stored one.
+    if (m_localHeldBack) return;
     if (m_cloudHeldBack) {
         log::Warning(
             "AndroidCloudSaveProvider SaveUserSavedDataOnCloud: the cloud save could not be read at start; "
@@ -160,6 +170,47 @@ void AndroidCloudSaveProvider::GetUserSavedDataFromCloud(
     log::Error("AndroidCloudSaveProvider GetUserSavedDataFromCloud: is not authenticated in GPGS!");
     m_initialized = true;
     if (callback) callback(nullptr);
+}
+
+UserDataSaveHolder AndroidCloudSaveProvider::ReadLocalCopy() {
+    std::string text;
+    try {
+        engine::IPrefsStore& store = TryCatchPrefs::Store();
+        if (store.HasKey(UserDataSaveHolder::PREFS_KEY))
+            text = store.GetString(UserDataSaveHolder::PREFS_KEY, "");
+    } catch (const std::exception& e) {
+        ErrorReporter::ReportPrefsError(e);
+        log::Error(
+            "The stored profile could not be read; this run plays a new profile and saves nothing over the "
+            "stored one");
+        m_localHeldBack = true;
+        return {};
+    }
+    if (text.empty()) return {};
+    try {
+        UserDataSaveHolder record;
+        from_json(engine::OrderedJson::parse(text), record);
+        return record;
+    } catch (const std::exception& e) {
+        ErrorReporter::ReportPrefsError(e);
+    }
+    // A text that is not a profile record can never be read back; the player plays on with a new
+    // profile, and the text is kept where the player's support can still find it.
+    try {
+        engine::IPrefsStore& store = TryCatchPrefs::Store();
+        store.SetString(BACKUP_KEY, text);
+        store.Flush();
+        log::Warningf(
+            "The stored profile is not a readable record; it is kept under \"{}\" and a new profile starts",
+            BACKUP_KEY);
+    } catch (const std::exception& e) {
+        log::Errorf(
+            "The stored profile is not a readable record and could not be kept under \"{}\" ({}); this run "
+            "saves nothing over it",
+            BACKUP_KEY, e.what());
+        m_localHeldBack = true;
+    }
+    return {};
 }
 
 UserDataSaveHolder AndroidCloudSaveProvider::GetLocalSavedData() const {

@@ -24,6 +24,12 @@
 // next start reads the cloud again. A slot that was read but is empty or not a profile is replaced by
 // the local copy, as the table says.
 //
+// The local copy chosen at start must have been read. When the store fails to read it (an I/O
+// error), the run plays a new profile and no save of the run reaches the store or the cloud, so the
+// stored profile is never replaced by a blank one (logged at start and at each held-back save). A
+// stored text that is not a profile record is kept under "user_saved_data_backup" before the new
+// profile replaces it (logged); when it cannot be kept, saves are held back the same way.
+//
 // onInitializationFinished is raised once, always with true. Start-up always finishes: every failure
 // falls back to the local copy, and a corrupt local copy to a new default record.
 
@@ -66,6 +72,8 @@ private:
     void Decide();
     void OnGPGSAuthenticate(bool success);
     void LocalStart();
+    // The local copy, or a new default record (see above: may hold this run's saves back).
+    UserDataSaveHolder ReadLocalCopy();
     void OnCloudDecision(const UserDataSaveHolder* cloudRecord);
     void KeepReplacedLocalText(const UserDataSaveHolder& replacement);
     void Finish();
@@ -75,6 +83,7 @@ private:
     bool m_isCloudAvailable = false;
     bool m_isUserIDSavedOnCloud = false;
     bool m_cloudHeldBack = false;  // the slot could not be read at start: no uploads this run
+    bool m_localHeldBack = false;  // the local copy could not be read at start: no saves this run
 };
 
 }  // namespace game

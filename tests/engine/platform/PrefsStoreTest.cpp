@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -293,38 +294,54 @@ TEST(SqlitePrefsStore, EveryFlushedValueSurvivesAKillDuringWrites) {
 
 TEST(SqlitePrefsStore, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
     // A store of a few dozen pages (4096 bytes each), closed cleanly.
-    auto fill = [](const fs::path& f) {
+    // Each value names its key, so a value recovered under the wrong key shows.
+    auto valueOf = [](int i) { return std::to_string(i) + std::string(300, 'v'); };
+    auto fill = [&](const fs::path& f) {
         SqlitePrefsStore store(f);
-        for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(300, 'v'));
+        for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), valueOf(i));
     };
     struct Damage {
         const char* name;
         const char* reason;  // what the logged error names
         std::function<void(const fs::path&)> apply;
+        int minRecovered;  // values the fresh store starts with, at least
     };
     const Damage damages[] = {
         {"garbage bytes", "not a database",
-         [](const fs::path& f) { WriteFile(f, std::string(5000, '\x5A') + "not a database"); }},
+         [](const fs::path& f) { WriteFile(f, std::string(5000, '\x5A') + "not a database"); }, 0},
         {"pages overwritten", "integrity check",
          [&](const fs::path& f) {
              fill(f);
-             WriteFile(f, std::string(3 * 4096, '\xA5'), 4096);  // pages 2 to 4; the header stays
-         }},
+             // Pages 2 to 4; the header stays. Page 2 is the table's root: nothing can be walked to.
+             WriteFile(f, std::string(3 * 4096, '\xA5'), 4096);
+         },
+         0},
+        {"the last leaf page overwritten", "integrity check",
+         [&](const fs::path& f) {
+             fill(f);
+             const std::string bytes = ReadFile(f);
+             const std::size_t at = bytes.find("key99" + valueOf(99).substr(0, 8));
+             ASSERT_NE(at, std::string::npos);
+             WriteFile(f, std::string(4096, '\xA5'), static_cast<std::streamoff>(at / 4096 * 4096));
+         },
+         350},
         {"a cell pointer out of range", "integrity check",
          [&](const fs::path& f) {
              fill(f);
              WriteFile(f, "\xFF\xFF", 10 * 4096 + 10);  // page 11 reads fine until the check walks it
-         }},
+         },
+         300},
         {"one key byte changed, keys out of order", "integrity check",
          [&](const fs::path& f) {
              fill(f);
              // "key150" becomes "key950" in its leaf cell (the key, then the value's bytes): every page
              // still reads, only the order of the keys is wrong.
              const std::string bytes = ReadFile(f);
-             const std::size_t at = bytes.find("key150vvv");
+             const std::size_t at = bytes.find("key150150vvv");
              ASSERT_NE(at, std::string::npos);
              WriteFile(f, "9", static_cast<std::streamoff>(at + 3));
-         }},
+         },
+         399},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -345,7 +362,24 @@ TEST(SqlitePrefsStore, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
             EXPECT_EQ(store.movedAsideTo(), moved[0]);
             EXPECT_EQ(ReadFile(moved[0]), damagedBytes);
             EXPECT_TRUE(store.writable());
-            EXPECT_FALSE(store.HasKey("key1"));
+            // What can still be read is recovered, each value under its own key; the log says so.
+            int recovered = 0;
+            for (int i = 0; i < 400; ++i) {
+                const std::string key = "key" + std::to_string(i);
+                if (!store.HasKey(key)) continue;
+                ++recovered;
+                EXPECT_EQ(store.GetString(key), valueOf(i)) << key;
+            }
+            EXPECT_GE(recovered, damage.minRecovered);
+            if (damage.minRecovered == 0) {
+                EXPECT_EQ(recovered, 0);
+                EXPECT_TRUE(log.ErrorContains("nothing could be recovered"));
+            } else {
+                const bool said = std::any_of(log.others.begin(), log.others.end(), [](const std::string& m) {
+                    return m.find("recovered ") != std::string::npos;
+                });
+                EXPECT_TRUE(said);
+            }
             store.SetInt("fresh", 1);
         }
         log.errors.clear();
