@@ -97,7 +97,9 @@ void main() {
 )";
 
 // Particles: a unit quad per particle facing the camera; the instance matrix carries the centre
-// (column 3) and the size (column 0, x).
+// (column 3) and the size (column 0, x). The whole quad takes the depth of the point one size
+// nearer the camera than its centre: a puff of smoke at a wheel reaches into the road, and with
+// per-pixel depth the road would cut off its lower half with a hard edge.
 const char* PARTICLE_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 aModel;
@@ -105,6 +107,8 @@ layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
+uniform vec3 uCameraPos;
+uniform float uNearClip;
 out vec2 vQuad;
 out vec4 vColor;
 out vec3 vWorld;
@@ -115,7 +119,13 @@ void main() {
     vQuad = aPos.xy;
     vColor = aColor;
     vWorld = world;
-    gl_Position = uViewProj * vec4(world, 1.0);
+    vec4 clip = uViewProj * vec4(world, 1.0);
+    vec3 toCamera = uCameraPos - centre;
+    float dist = length(toCamera);
+    float push = clamp(min(size, dist - uNearClip * 1.5), 0.0, size);
+    vec4 front = uViewProj * vec4(centre + toCamera / max(dist, 1e-4) * push, 1.0);
+    clip.z = front.z / max(front.w, 1e-4) * clip.w;
+    gl_Position = clip;
 }
 )";
 

@@ -522,6 +522,7 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                 glUniform3fv(glGetUniformLocation(g.particle, "uCameraRight"), 1, glm::value_ptr(right));
                 glUniform3fv(glGetUniformLocation(g.particle, "uCameraUp"), 1, glm::value_ptr(up));
                 glUniform3fv(glGetUniformLocation(g.particle, "uCameraPos"), 1, glm::value_ptr(camPos));
+                glUniform1f(glGetUniformLocation(g.particle, "uNearClip"), camera.nearClipPlane);
                 glUniform3fv(glGetUniformLocation(g.particle, "uFogColor"), 1, glm::value_ptr(rs.fogColor));
                 glUniform3fv(glGetUniformLocation(g.particle, "uFog"), 1, glm::value_ptr(fog));
                 glUniform1i(glGetUniformLocation(g.particle, "uAdditive"), ps.additive ? 1 : 0);

@@ -11,6 +11,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 namespace {
@@ -197,6 +198,42 @@ TEST_F(GlRenderTest, SunCastsShadowsAtQualityOne) {
             EXPECT_LT(a, b * 7 / 10);
         else
             EXPECT_NEAR(a, b, 6);
+    }
+}
+
+// A puff of smoke at a wheel reaches into the road: its lower half is drawn over the road, not cut
+// off by it, even where the camera looks down steeply, as from a tall phone.
+TEST_F(GlRenderTest, ParticleReachingIntoTheGroundIsNotCutOffByIt) {
+    RenderSettings::Get().fog = false;
+    Camera* cam = MakeCamera({0, 6, -10}, {31, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->targetTexture = std::make_shared<RenderTexture>(64, 64, 24, 1);
+    SceneObject* ground = engine_->CreateObject("Ground");
+    auto* g = ground->AddComponent<MeshRenderer>();
+    g->mesh = Mesh::Plane(40, 40);
+    g->SetSharedMaterial(Material::Unlit({1, 1, 1, 1}));
+    SceneObject* smoke = engine_->CreateObject("Smoke");
+    smoke->transform()->SetPosition({0, 0.1f, 0});
+    auto* ps = smoke->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->shapeRadius = 0.0f;
+    ps->startSpeed = 0.0f;
+    ps->startSize = 2.0f;
+    ps->endSizeMultiplier = 1.0f;
+    ps->startLifetime = 100.0f;
+    ps->startColor = ps->endColor = {1, 0, 0, 1};
+    ps->Emit(1);
+    Frame();
+    const auto px = ReadTarget(*cam);
+    const glm::vec3 up = cam->transform()->up();
+    // Inside the opaque middle of the disc (at least 1.6 m across): its centre, and a point a
+    // quarter of a metre below it, under the road's surface.
+    for (float below : {0.0f, 0.24f}) {
+        SCOPED_TRACE(below);
+        const glm::vec3 at = cam->WorldToScreenPoint(glm::vec3(0, 0.1f, 0) - up * below);
+        const size_t i = (static_cast<size_t>(at.y) * 64u + static_cast<size_t>(at.x)) * 4u;
+        EXPECT_GT(px[i], 200);
+        EXPECT_LT(px[i + 1], 60);
     }
 }
 
