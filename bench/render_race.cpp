@@ -61,6 +61,7 @@ struct FrameSample {
     double cpuMs = 0.0;   // main thread
     double wallMs = 0.0;  // main thread's wall clock, the rasterising threads included by glFinish
     int drawCalls = 0;
+    int triangles = 0;
     int load = 0;  // renderers in view plus live particles in view
 };
 
@@ -83,7 +84,10 @@ FrameSample TimedFrame(Engine& engine, ManualClock& clock, Window& window, F&& b
     FrameSample s;
     s.cpuMs = ThreadCpuMs() - cpu0;
     s.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wall0).count();
-    if (RenderSystem* r = RenderSystem::Current()) s.drawCalls = r->stats().drawCalls;
+    if (RenderSystem* r = RenderSystem::Current()) {
+        s.drawCalls = r->stats().drawCalls;
+        s.triangles = r->stats().triangles;
+    }
     beforeSwap(s);
     wall0 = Clock::now();
     cpu0 = ThreadCpuMs();
@@ -208,11 +212,12 @@ RaceFrames WholeRace(Window& window, int quality) {
 }
 
 void Report(benchmark::State& state, const std::string& prefix, const std::vector<FrameSample>& frames) {
-    std::vector<double> cpu, wall, draws, load;
+    std::vector<double> cpu, wall, draws, triangles, load;
     for (const FrameSample& s : frames) {
         cpu.push_back(s.cpuMs);
         wall.push_back(s.wallMs);
         draws.push_back(s.drawCalls);
+        triangles.push_back(s.triangles);
         load.push_back(s.load);
     }
     state.counters[prefix + "cpu_median_ms"] = Median(cpu);
@@ -221,6 +226,7 @@ void Report(benchmark::State& state, const std::string& prefix, const std::vecto
     state.counters[prefix + "wall_max_ms"] = Max(wall);
     state.counters[prefix + "draws_median"] = Median(draws);
     state.counters[prefix + "draws_max"] = Max(draws);
+    state.counters[prefix + "triangles_median"] = Median(triangles);
     if (prefix != "floor_") state.counters[prefix + "in_view_max"] = Max(load);
 }
 

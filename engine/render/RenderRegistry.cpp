@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -24,6 +25,18 @@ void RenderRegistry::Add(Light* light) {
     const auto at = std::upper_bound(lights.begin(), lights.end(), light,
                                      [&](const Light* a, const Light* b) { return key(a) < key(b); });
     lights.insert(at, light);
+}
+
+void RenderRegistry::Add(Renderer* renderer) {
+    renderers.push_back(renderer);
+    grid.Add(renderer);
+}
+
+void RenderRegistry::Remove(Renderer* renderer) {
+    std::erase(renderers, renderer);
+    grid.Remove(renderer);
+    std::erase(visible, renderer);
+    if (inVisibilityCallbacks) leftDuringCallbacks.push_back(renderer);
 }
 
 }  // namespace engine

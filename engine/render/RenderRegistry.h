@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/render/RenderGrid.h"
+
 namespace engine {
 
 class Engine;
@@ -21,11 +23,18 @@ public:
 
     std::vector<Camera*> cameras;      // in enabling order
     std::vector<Renderer*> renderers;  // in enabling order
+    RenderGrid grid;                   // the same renderers filed along z
+    std::vector<Renderer*> visible;    // the renderers whose isVisible() is true
+    // Renderers that left while the visibility pass was sending its callbacks (so it skips them).
+    std::vector<const Renderer*> leftDuringCallbacks;
+    bool inVisibilityCallbacks = false;
     // In the order of their objects' creation (and of the components on one object), so the main
     // light is the one a scan of the scene would find first.
     std::vector<Light*> lights;
 
     void Add(Light* light);
+    void Add(Renderer* renderer);
+    void Remove(Renderer* renderer);
 };
 
 }  // namespace engine

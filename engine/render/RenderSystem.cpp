@@ -18,6 +18,7 @@
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -230,33 +231,41 @@ RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::OnVisibility() {
-    struct View {
-        Frustum frustum;
-        unsigned mask;
-    };
-    std::vector<View> views;
-    for (Camera* c : Camera::allCameras())
-        if (c->isActiveAndEnabled()) views.push_back({c->frustum(), c->cullingMask});
-    // Callbacks may enable or disable renderers: work on a snapshot and skip those gone since.
-    const std::vector<Renderer*> renderers = Renderer::All();
+    RenderRegistry* reg = RenderRegistry::Current();
+    if (!reg) return;
+    reg->grid.Refresh(reg->renderers);
+    // Each camera looks only at the cells its view reaches; what no camera sees this pass and was
+    // visible becomes invisible.
+    if (++m_visibilityPass == 0) ++m_visibilityPass;
+    const std::uint32_t pass = m_visibilityPass;
     std::vector<std::pair<Renderer*, bool>> changes;
-    for (Renderer* r : renderers) {
-        bool seen = false;
-        if (!views.empty()) {
-            const Bounds b = r->bounds();
-            for (const View& v : views)
-                if (InMask(v.mask, r->gameObject()) && v.frustum.Intersects(b)) {
-                    seen = true;
-                    break;
-                }
-        }
-        if (seen != r->isVisible()) changes.emplace_back(r, seen);
+    for (Camera* c : Camera::allCameras()) {
+        if (!c->isActiveAndEnabled()) continue;
+        const glm::mat4 viewProj = c->viewProjectionMatrix();
+        const Frustum frustum(viewProj);
+        const unsigned mask = c->cullingMask;
+        float z0 = 0.0f, z1 = 0.0f;
+        RenderGrid::ZRange(viewProj, z0, z1);
+        reg->grid.ForEachInZ(z0, z1, [&](Renderer* r) {
+            if (r->m_seenPass == pass || !InMask(mask, r->gameObject()) || !frustum.Intersects(r->bounds()))
+                return;
+            r->m_seenPass = pass;
+            if (!r->isVisible()) changes.emplace_back(r, true);
+        });
     }
+    for (Renderer* r : reg->visible)
+        if (r->m_seenPass != pass) changes.emplace_back(r, false);
+    // Callbacks may enable or disable renderers: skip those that left since.
+    reg->inVisibilityCallbacks = true;
+    reg->leftDuringCallbacks.clear();
     for (auto [r, seen] : changes) {
-        const auto& live = Renderer::All();
-        if (std::find(live.begin(), live.end(), r) == live.end()) continue;
+        if (std::find(reg->leftDuringCallbacks.begin(), reg->leftDuringCallbacks.end(), r) !=
+            reg->leftDuringCallbacks.end())
+            continue;
         r->SetVisible(seen);
     }
+    reg->inVisibilityCallbacks = false;
+    reg->leftDuringCallbacks.clear();
 }
 
 void RenderSystem::OnRender() {
@@ -303,14 +312,17 @@ void RenderSystem::OnRender() {
         g.lightViewProj = proj * view;
         const Frustum lightFrustum(g.lightViewProj);
         g.opaque.clear();
-        for (Renderer* r : Renderer::All()) {
-            auto* mr = dynamic_cast<MeshRenderer*>(r);
-            if (!mr || !mr->mesh || !mr->sharedMaterial() || !mr->castShadows ||
-                !mr->sharedMaterial()->castShadows || IsTransparent(*mr->sharedMaterial()))
-                continue;
-            if (!lightFrustum.Intersects(mr->bounds())) continue;
-            g.opaque.push_back({mr->mesh.get(), nullptr, mr->transform()->localToWorldMatrix()});
-        }
+        float z0 = 0.0f, z1 = 0.0f;
+        RenderGrid::ZRange(g.lightViewProj, z0, z1);
+        if (RenderRegistry* reg = RenderRegistry::Current())
+            reg->grid.ForEachInZ(z0, z1, [&](Renderer* r) {
+                auto* mr = dynamic_cast<MeshRenderer*>(r);
+                if (!mr || !mr->mesh || !mr->sharedMaterial() || !mr->castShadows ||
+                    !mr->sharedMaterial()->castShadows || IsTransparent(*mr->sharedMaterial()))
+                    return;
+                if (!lightFrustum.Intersects(mr->bounds())) return;
+                g.opaque.push_back({mr->mesh.get(), nullptr, mr->transform()->localToWorldMatrix()});
+            });
         std::sort(g.opaque.begin(), g.opaque.end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
@@ -411,25 +423,29 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
     const Frustum frustum = camera.frustum();
     g.opaque.clear();
     g.blended.clear();
-    for (Renderer* r : Renderer::All()) {
-        if (!InMask(camera.cullingMask, r->gameObject())) continue;
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            if (!mr->mesh || !mr->sharedMaterial() || mr->mesh->indices.empty()) continue;
-            const Bounds b = mr->bounds();
-            if (!frustum.Intersects(b)) continue;
-            DrawItem item{mr->mesh.get(), mr->sharedMaterial().get(), mr->transform()->localToWorldMatrix()};
-            if (IsTransparent(*item.material))
-                g.blended.push_back({glm::distance(b.center, camPos), item, nullptr});
-            else
-                g.opaque.push_back(item);
-        } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
-            if (ps->particleCount() == 0) continue;
-            const Bounds b = ps->bounds();
-            if (!frustum.Intersects(b)) continue;
-            g.blended.push_back(
-                {glm::distance(b.center, camPos), DrawItem{nullptr, nullptr, glm::mat4(1.0f)}, ps});
-        }
-    }
+    float z0 = 0.0f, z1 = 0.0f;
+    RenderGrid::ZRange(viewProj, z0, z1);
+    if (RenderRegistry* reg = RenderRegistry::Current())
+        reg->grid.ForEachInZ(z0, z1, [&](Renderer* r) {
+            if (!InMask(camera.cullingMask, r->gameObject())) return;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                if (!mr->mesh || !mr->sharedMaterial() || mr->mesh->indices.empty()) return;
+                const Bounds b = mr->bounds();
+                if (!frustum.Intersects(b)) return;
+                DrawItem item{mr->mesh.get(), mr->sharedMaterial().get(),
+                              mr->transform()->localToWorldMatrix()};
+                if (IsTransparent(*item.material))
+                    g.blended.push_back({glm::distance(b.center, camPos), item, nullptr});
+                else
+                    g.opaque.push_back(item);
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+                if (ps->particleCount() == 0) return;
+                const Bounds b = ps->bounds();
+                if (!frustum.Intersects(b)) return;
+                g.blended.push_back(
+                    {glm::distance(b.center, camPos), DrawItem{nullptr, nullptr, glm::mat4(1.0f)}, ps});
+            }
+        });
     // Batch on mesh and material state; the colours go in the instance data.
     std::sort(g.opaque.begin(), g.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         const auto ka = MaterialState::Of(*a.material).Key(), kb = MaterialState::Of(*b.material).Key();

@@ -1,8 +1,10 @@
 #pragma once
 // RenderSystem: the 3D renderer's share of the frame.
 //
-//   Visibility phase: every enabled renderer is tested against every enabled camera's frustum and
-//   culling mask; changes send OnBecameVisible / OnBecameInvisible. Works headless.
+//   Visibility phase: the renderers in the cells of the registry's grid that a camera's view reaches
+//   are tested against its frustum and culling mask (a renderer outside every view is never
+//   looked at, however many there are); changes send OnBecameVisible / OnBecameInvisible. Works
+//   headless. The shadow pass and each camera gather what they draw from the grid the same way.
 //   Render phase (order 0, before the UI at 100): when a window with a GL context is open, each
 //   camera draws (render-texture cameras first, then by depth): opaque meshes batched by mesh and
 //   material into instanced draws, then the sky into the pixels they left uncovered, then particles
@@ -49,6 +51,7 @@ private:
     void RenderCamera(Camera& camera, unsigned framebuffer, int targetW, int targetH);
     std::unique_ptr<Gl> m_gl;
     RenderStats m_stats;
+    std::uint32_t m_visibilityPass = 0;
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 namespace {}  // namespace
 
 Renderer::~Renderer() {
-    if (m_registry) std::erase(m_registry->renderers, this);
+    if (m_registry) m_registry->Remove(this);
 }
 
 const std::vector<Renderer*>& Renderer::All() {
@@ -23,11 +23,11 @@ const std::vector<Renderer*>& Renderer::All() {
 void Renderer::OnEnable() {
     if (m_registry) return;
     m_registry = &RenderRegistry::Of(Engine::Get());
-    m_registry->renderers.push_back(this);
+    m_registry->Add(this);
 }
 
 void Renderer::OnDisable() {
-    if (m_registry) std::erase(m_registry->renderers, this);
+    if (m_registry) m_registry->Remove(this);
     m_registry = nullptr;
     // A renderer that stops drawing is no longer seen. Objects being destroyed get no callbacks.
     if (m_visible) {
@@ -41,6 +41,12 @@ void Renderer::OnDisable() {
 void Renderer::SetVisible(bool visible) {
     if (visible == m_visible) return;
     m_visible = visible;
+    if (m_registry) {
+        if (visible)
+            m_registry->visible.push_back(this);
+        else
+            std::erase(m_registry->visible, this);
+    }
     SceneObject* o = gameObject();
     if (!o) return;
     // Callbacks may add components; iterate over a snapshot.

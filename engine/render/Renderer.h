@@ -3,6 +3,7 @@
 // computes its visibility from every camera's frustum each frame (headless too) and sends
 // OnBecameVisible / OnBecameInvisible to the components of its object when it changes.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Bounds.h"
@@ -13,6 +14,8 @@
 namespace engine {
 
 class RenderRegistry;
+class RenderGrid;
+class RenderSystem;
 
 class Renderer : public Component {
 public:
@@ -33,8 +36,17 @@ public:
     void SetVisible(bool visible);
 
 private:
+    friend class RenderGrid;
+    friend class RenderSystem;
+    enum class GridState : std::uint8_t { None, Cells, Wide };
     bool m_visible = false;
     RenderRegistry* m_registry = nullptr;  // while enabled
+    // Where the registry's grid filed it (cells m_cell0..m_cell1 along z), and the marks that let
+    // a query and a visibility pass meet it once each.
+    GridState m_gridState = GridState::None;
+    long long m_cell0 = 0, m_cell1 = 0;
+    std::uint32_t m_gridMark = 0;
+    std::uint32_t m_seenPass = 0;
 };
 
 class MeshRenderer final : public Renderer {

@@ -160,5 +160,76 @@ TEST_F(VisibilityTest, ParticleSystemsHaveBoundsToo) {
     EXPECT_EQ(rec->visible, 1);
 }
 
+// Renderers are looked up along z, not walked one by one: whatever stands in view, however far
+// it moved (the world shift jumps everything by kilometres), however long it is, is seen exactly
+// when its box meets a camera's frustum, and nothing else is.
+TEST_F(VisibilityTest, EverythingInViewAndNothingElseAsTheCameraDrivesAndTheWorldShifts) {
+    Camera* cam = MakeCamera({0, 2, 0});
+    cam->farClipPlane = 100.0f;
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 300; ++i)
+        boxes.push_back(
+            MakeBox({static_cast<float>(i % 7) * 6.0f - 18.0f, 0, static_cast<float>(i) * 3.0f - 200.0f}));
+    SceneObject* groundObject = engine_->CreateObject("Ground");
+    auto* ground = groundObject->AddComponent<MeshRenderer>();
+    ground->mesh = Mesh::Plane(20, 3000);
+    ground->SetSharedMaterial(Material::Lit(glm::vec4(1.0f)));
+    auto expectExact = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Frustum f = cam->frustum();
+        int seen = 0;
+        for (MeshRenderer* b : boxes) {
+            EXPECT_EQ(b->isVisible(), f.Intersects(b->bounds())) << b->bounds().center.z;
+            seen += b->isVisible();
+        }
+        EXPECT_TRUE(ground->isVisible());
+        return seen;
+    };
+    Frame();
+    EXPECT_GT(expectExact("at the start"), 10);
+    cam->transform()->SetPosition({0, 2, 350});
+    Frame();
+    expectExact("driven on");
+    // A box from far behind jumps into view, then the whole world shifts back by 10 km.
+    boxes[0]->transform()->SetPosition({0, 0, 380});
+    Frame();
+    EXPECT_TRUE(boxes[0]->isVisible());
+    expectExact("a box moved into view");
+    for (MeshRenderer* b : boxes)
+        b->transform()->SetPosition(b->transform()->position() - glm::vec3(0, 0, 10000));
+    groundObject->transform()->SetPosition({0, 0, -10000});
+    cam->transform()->SetPosition(cam->transform()->position() - glm::vec3(0, 0, 10000));
+    Frame();
+    EXPECT_GT(expectExact("after the world shift"), 10);
+    cam->transform()->SetEulerAngles({0, 180, 0});  // looking back
+    Frame();
+    expectExact("looking back");
+}
+
+// A visibility callback that switches off another renderer coming into view in the same pass:
+// the switched-off one gets no callback, and is seen again once it is back on.
+class HidesOther final : public Component {
+public:
+    Renderer* other = nullptr;
+    void OnBecameVisible() override { other->SetEnabled(false); }
+};
+
+TEST_F(VisibilityTest, ARendererSwitchedOffByAnotherCallbackGetsNoCallback) {
+    MakeCamera({0, 0, 0});
+    MeshRenderer* first = MakeBox({0, 0, 10});
+    MeshRenderer* second = MakeBox({1, 0, 10});
+    first->gameObject()->AddComponent<HidesOther>()->other = second;
+    auto* rec = second->gameObject()->AddComponent<VisibilityRecorder>();
+    Frame();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(rec->visible, 0);
+    first->gameObject()->GetComponent<HidesOther>()->SetEnabled(false);
+    second->SetEnabled(true);
+    Frame();
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(rec->visible, 1);
+}
+
 }  // namespace
 }  // namespace engine
