@@ -333,11 +333,14 @@ void DesktopGameServices::ReportScore(std::int64_t score, const std::string& lea
     } else if (!IsValidName(leaderboardId)) {
         log::Errorf("[GameServices] score refused: '{}' is not a leaderboard id", leaderboardId);
     } else {
+        // A kept score that is not an integer (a damaged or foreign file) is replaced rather than
+        // compared: SQLite sorts text above every number, so it would win every report.
         Statement st;
         int rc =
             sqlite3_prepare_v2(m_db,
                                "INSERT INTO scores(leaderboard, score, modified) VALUES(?1, ?2, ?3) "
-                               "ON CONFLICT(leaderboard) DO UPDATE SET score = max(score, excluded.score), "
+                               "ON CONFLICT(leaderboard) DO UPDATE SET score = CASE WHEN typeof(score) = "
+                               "'integer' THEN max(score, excluded.score) ELSE excluded.score END, "
                                "modified = excluded.modified",
                                -1, &st.s, nullptr);
         if (rc == SQLITE_OK)

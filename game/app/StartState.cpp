@@ -28,9 +28,9 @@ void StartState::OnEnter() {
 engine::Task StartState::GlobalInitialization() {
     co_await engine::NextFrame();
     if (auto* app = engine::Engine::Get().services().Get<engine::IApplication>()) app->SetKeepScreenOn(true);
-    co_await engine::WaitSeconds(MANAGERS_WAIT);
+    co_await engine::WaitSeconds{MANAGERS_WAIT};
     UserSaveDataManager::Initialize();
-    co_await engine::WaitSeconds(PROVIDER_WAIT);
+    co_await engine::WaitSeconds{PROVIDER_WAIT};
     IUserSavedDataProvider* provider = UserSaveDataManager::GetUserSaveDataProvider();
     if (!provider) co_return;
     if (provider->initialized()) {
