@@ -37,6 +37,9 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// Strict UTF-8: no overlong forms, surrogates or code points beyond U+10FFFF.
+bool ValidUtf8(std::string_view s);
+
 // One logged entry.
 struct LogEntry {
     engine::LogType type;

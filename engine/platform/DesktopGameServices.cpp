@@ -94,6 +94,21 @@ bool DesktopGameServices::Exec(const char* sql, std::string& reason) {
     return false;
 }
 
+bool DesktopGameServices::IntegrityOk(std::string& reason) {
+    Statement st;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA integrity_check(1)", -1, &st.s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+    if (rc != SQLITE_ROW) {
+        reason = Describe(m_db, rc) + " (code " + std::to_string(rc) + ")";
+        return false;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+    const std::string answer = text ? text : "";
+    if (answer == "ok") return true;
+    reason = "the file is damaged (" + answer + ")";
+    return false;
+}
+
 bool DesktopGameServices::OpenFile(std::string& reason) {
     if (m_db) return true;
     std::error_code ec;
@@ -113,8 +128,10 @@ bool DesktopGameServices::OpenFile(std::string& reason) {
     m_db = db;
     sqlite3_busy_timeout(m_db, BUSY_TIMEOUT_MS);
     // The schema is written in a transaction of its own: it proves the file can be written, and a
-    // file that is not a database fails here.
-    if (!Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", reason) ||
+    // file that is not a database fails here. A damaged one (pages or keys out of order, as a crash
+    // of a sync tool may leave it) fails the integrity check first: SQLite would take commits into
+    // it and answer success while a later read finds other bytes. The file is left as it is.
+    if (!Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", reason) || !IntegrityOk(reason) ||
         !Exec((std::string("BEGIN IMMEDIATE;") + SCHEMA + "COMMIT;").c_str(), reason)) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_db);

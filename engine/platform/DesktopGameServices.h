@@ -3,7 +3,8 @@
 // scores in a SQLite file of its own, in a cloud folder that may be shared by several installs (a
 // folder synced between machines, or one folder given to two copies of the game).
 //
-// Sign-in succeeds when the folder and its file can be created, opened and written; the failSignIn
+// Sign-in succeeds when the folder and its file can be created, opened and written, and the file
+// passes SQLite's integrity check (a damaged file is left alone and logged); the failSignIn
 // option makes it fail, for trying the offline path by hand. The signed-in player stays signed in
 // until the service goes.
 //
@@ -92,6 +93,8 @@ private:
     };
 
     bool OpenFile(std::string& reason);
+    // PRAGMA integrity_check on the open file; false with `reason` set when it finds damage.
+    bool IntegrityOk(std::string& reason);
     // Runs `sql` (no results); false with `reason` set on failure.
     bool Exec(const char* sql, std::string& reason);
     // The slot as stored; false with `status` set when the file could not be read.

@@ -19,6 +19,7 @@ namespace {
 // The answer the endpoint's record asks for, worked out on its own.
 bool Expected(const engine::HttpResponse& r, std::string_view body) {
     if (r.networkError) return true;
+    if (!fuzz::ValidUtf8(body)) return true;
     const auto j = nlohmann::json::parse(body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return true;
     auto it = j.find("is_request_in_eea_or_unknown");

@@ -5,7 +5,8 @@
 // What must hold:
 //  - reading, checking and building never throw, crash or hit undefined behaviour, and finish in
 //    time whatever the numbers (markers of any size, counts of any size);
-//  - every problem line names the pattern;
+//  - every problem line names the pattern; a count that no int can hold (1e20) is reported as out
+//    of range by its key, never wrapped into the field;
 //  - a layout with no problems has its markers in order and at most 2000 m apart, and count ranges
 //    with 0 <= min <= max;
 //  - a blocked stretch, when one is reported, lies between the markers;
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -33,6 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& p : problems)
         FUZZ_CHECK(p.rfind(name, 0) == 0, "a problem line does not name the pattern: " + p);
 
+    const auto json = nlohmann::ordered_json::parse(fuzz::AsText(data, size), nullptr, false);
+    if (json.is_object()) {
+        for (const char* key : {"zombiesCountMin", "zombiesCountMax", "coinsCountMin", "coinsCountMax"}) {
+            auto it = json.find(key);
+            if (it == json.end() || !it->is_number()) continue;
+            const double v = it->get<double>();
+            const bool fits = it->is_number_float()      ? (v >= -2147483648.0 && v < 2147483648.0)
+                              : it->is_number_unsigned() ? it->get<std::uint64_t>() <= 2147483647u
+                                                         : std::in_range<int>(it->get<std::int64_t>());
+            if (fits) continue;
+            const std::string line = name + ": \"" + key + "\" is out of range";
+            FUZZ_CHECK(std::find(problems.begin(), problems.end(), line) != problems.end(),
+                       std::string("a count beyond int is not reported: ") + key);
+        }
+    }
     const auto& l = parsed.layout;
     if (parsed.problems.empty()) {
         FUZZ_CHECK(l.endMarker > l.startMarker && l.Length() <= 2000.0f, "a clean layout has bad markers");

@@ -59,19 +59,24 @@ float PatternObject::HalfWidth() const {
 
 namespace {
 
-// Reads `key` of `j` into `out` when present; a wrong type becomes a problem line.
+// Reads `key` of `j` into `out` when present; a wrong type, or a number the field cannot hold (a
+// count of 1e20, a marker beyond the float range), becomes a problem line and leaves `out` as it was.
 template <class T>
 bool ReadField(const Json& j, const char* key, T& out, const std::string& where,
                std::vector<std::string>& problems) {
     auto it = j.find(key);
     if (it == j.end()) return false;
     try {
-        T value = it->template get<T>();
+        T value{};
+        engine::json::detail::ReadValue(*it, value);
         if constexpr (std::is_floating_point_v<T>) {
             if (!std::isfinite(value)) throw std::runtime_error("not a finite number");
         }
         out = value;
         return true;
+    } catch (const Json::out_of_range&) {
+        problems.push_back(fmt::format("{}: \"{}\" is out of range", where, key));
+        return false;
     } catch (const std::exception&) {
         problems.push_back(fmt::format("{}: \"{}\" has the wrong type", where, key));
         return false;
@@ -180,7 +185,10 @@ std::optional<float> FindBlockedStretch(const PatternLayout& layout) {
     if (blockers.empty() || !(layout.Length() > 0.0f)) return std::nullopt;
     constexpr float STEP = 0.25f;  // metres along the pattern
     std::vector<std::pair<float, float>> blocked;
-    const int steps = static_cast<int>(std::ceil(layout.Length() / STEP));
+    // A pattern longer than the longest allowed is reported on its own; only that much of it is
+    // walked, so a typing error cannot make the walk run for billions of steps.
+    const float walked = std::min(layout.Length(), MAX_PATTERN_LENGTH);
+    const int steps = static_cast<int>(std::ceil(walked / STEP));
     for (int s = 0; s <= steps; ++s) {
         const float z = std::min(layout.startMarker + s * STEP, layout.endMarker);
         blocked.clear();
