@@ -240,24 +240,20 @@ void SetPatternObjectHook(PatternObjectHook hook) {
     Hook() = std::move(hook);
 }
 
+namespace {
+
+// One placed object with its behaviours.
+SceneObject* BuildPlacedObject(engine::Engine& e, SceneObject& root, const PatternObject& d) {
+    SceneObject* o = BuildObject(e, &root, d);
+    if (o && Hook()) Hook()(*o, d);
+    return o;
+}
+
+}  // namespace
+
 SceneObject* BuildPattern(engine::Engine& e, const PatternLayout& layout) {
-    SceneObject* root = e.CreateObject(layout.name);
-    auto* pattern = root->AddComponent<ObstaclePattern>();
-    auto* start = e.CreateObject("StartMarker", root->transform())->transform();
-    start->SetLocalPosition({0.0f, 0.0f, layout.startMarker});
-    auto* end = e.CreateObject("EndMarker", root->transform())->transform();
-    end->SetLocalPosition({0.0f, 0.0f, layout.endMarker});
-    pattern->startMarker = start;
-    pattern->endMarker = end;
-    pattern->resizable = layout.resizable;
-    pattern->zombiesCountMin = layout.zombiesCountMin;
-    pattern->zombiesCountMax = layout.zombiesCountMax;
-    pattern->coinsCountMin = layout.coinsCountMin;
-    pattern->coinsCountMax = layout.coinsCountMax;
-    for (const auto& d : layout.objects) {
-        SceneObject* o = BuildObject(e, root, d);
-        if (o && Hook()) Hook()(*o, d);
-    }
+    SceneObject* root = PatternLibrary::BuildShell(e, layout);
+    for (const auto& d : layout.objects) BuildPlacedObject(e, *root, d);
     return root;
 }
 
@@ -289,6 +285,9 @@ int RegisterPatternTemplates() {
 }
 
 void RegisterRaceTemplates() {
+    // Placed objects are built through the library, so the race can also build a pattern a few
+    // objects per frame.
+    PatternLibrary::SetObjectBuilder(BuildPlacedObject);
     engine::Resources::RegisterTemplate(GameController::ROAD_PREF_PATH, BuildRoad);
     engine::Resources::RegisterTemplate(ObstaclePattern::COIN_PREF_PATH, BuildCoin);
     engine::Resources::RegisterTemplate(ObstaclePattern::ZOMBIE_PREF_PATH, BuildZombie);

@@ -283,6 +283,7 @@ void GameController::Update() {
     if (!car) return;
     UpdateRoads(*car->transform());
     UpdateObstacles(*car->transform());
+    if (m_currentState == GameState::Racing) RetirePatterns();
     SpawnDueBots();
     std::erase_if(m_carBotInstances, [](const engine::Ref<engine::Component>& c) { return !c; });
     UpdatePlaces();

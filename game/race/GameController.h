@@ -72,6 +72,11 @@ public:
     engine::Ref<engine::Transform> spawnCarRoadMarker;    // the player's spawn; its z starts the track
     engine::Ref<engine::Transform> spawnFirstRoadMarker;  // where the first road segment goes
     engine::Template finalObstaclePatternPref;            // same template as ".../PatternFinal"
+    // Budgets of pattern streaming, per 1/60 s of game time (ObstaclePattern::FrameBudget): placed
+    // objects of a pattern layout built once the pattern is spawned, and objects of patterns left
+    // behind destroyed. 0 or less does a whole pattern in one frame.
+    int layoutObjectsPerFrame = 2;
+    int retiredObjectsPerFrame = 24;
     // The player's profile; when unset at enable, the game manager's profile is used.
     RaceProfile* profile = nullptr;
     GDManager* gdManager = nullptr;  // injected; its profile is the race's when `profile` is unset
@@ -129,6 +134,8 @@ public:
     std::vector<engine::Template> roadsPrefs;
     const std::vector<engine::Ref<RoadHolder>>& roadsInstances() const { return m_roadsInstances; }
     const std::vector<engine::Ref<ObstaclePattern>>& patternInstances() const { return m_patternInstances; }
+    // Patterns left behind that are still being taken apart.
+    std::size_t retiringPatternCount() const;
     // Metres the world has been shifted back so far (a multiple of DISTANCE_TO_REPLACE_TO_BACK).
     float worldShift() const { return m_worldShift; }
 
@@ -153,6 +160,7 @@ private:
     void SpawnBot(const BotSettings& settings, float z);
     void UpdatePlaces();
     void ShiftWorld(engine::Transform& car);
+    void RetirePatterns();
     bool ValidStoredTrack(const GeneratedTrackData& track, const char* what) const;
     const JSONDataHolder* Design() const;
 
@@ -167,6 +175,7 @@ private:
     std::vector<BotSettings> m_botsToSpawn;
     std::vector<engine::Ref<RoadHolder>> m_roadsInstances;
     std::vector<engine::Ref<ObstaclePattern>> m_patternInstances;
+    std::vector<engine::Ref<engine::SceneObject>> m_retiringPatterns;  // left behind, going over frames
     std::vector<glm::vec4> m_botColors;
     std::unique_ptr<RaceProfile>
         m_ownProfile;  // the game manager's profile seen by the race, or an unsaved one

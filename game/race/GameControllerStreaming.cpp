@@ -1,5 +1,8 @@
 // GameController: the window of road segments and obstacle patterns around the player's car.
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -10,9 +13,21 @@
 #include "game/data/DB.h"
 #include "game/race/GameController.h"
 #include "game/race/ObstaclePattern.h"
+#include "game/race/PatternLibrary.h"
 #include "game/race/RoadHolder.h"
 
 namespace game {
+
+namespace {
+
+// The objects of a hierarchy, its root included.
+int ObjectsIn(const engine::Transform& t) {
+    int n = 1;
+    for (const engine::Transform* c : t.children()) n += ObjectsIn(*c);
+    return n;
+}
+
+}  // namespace
 
 void GameController::UpdateRoads(engine::Transform& car) {
     if (engine::Time::frameCount() % 3 == 0 || m_currentState != GameState::Racing) return;
@@ -80,7 +95,9 @@ void GameController::UpdateObstacles(engine::Transform& car) {
     if (first->endMarker &&
         first->endMarker->position().z < carZ - DISTANCE_TO_HIDE_OBSTACLE_PATTERN_BEHIND) {
         m_patternInstances.erase(m_patternInstances.begin());
-        engine::Engine::Get().Destroy(first->gameObject());
+        // Taken apart over the next frames, out of sight behind the car (RetirePatterns).
+        first->StopAllTasks();
+        m_retiringPatterns.emplace_back(first->gameObject());
         if (m_patternInstances.empty()) return;
     }
     ObstaclePattern* last = m_patternInstances.back().Get();
@@ -91,15 +108,54 @@ void GameController::UpdateObstacles(engine::Transform& car) {
         SpawnNewObstaclesPattern(next);
 }
 
+// A pattern with dozens of coins and zombies in it is hundreds of objects: destroying it in one
+// frame makes that frame several times longer than the others. It goes a few of its objects a
+// frame instead, 100 m or more behind the car where nobody looks.
+std::size_t GameController::retiringPatternCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_retiringPatterns.begin(), m_retiringPatterns.end(),
+                      [](const engine::Ref<engine::SceneObject>& o) { return o; }));
+}
+
+void GameController::RetirePatterns() {
+    std::erase_if(m_retiringPatterns, [](const engine::Ref<engine::SceneObject>& o) { return !o; });
+    engine::Engine& e = engine::Engine::Get();
+    int budget = retiredObjectsPerFrame > 0 ? ObstaclePattern::FrameBudget(retiredObjectsPerFrame)
+                                            : std::numeric_limits<int>::max();
+    for (auto& ref : m_retiringPatterns) {
+        engine::SceneObject* root = ref.Get();
+        if (root->IsDestroyRequested()) continue;
+        bool left = false;
+        for (engine::Transform* child : root->transform()->children()) {
+            engine::SceneObject* o = child->gameObject();
+            if (o->IsDestroyRequested()) continue;
+            if (budget <= 0) {
+                left = true;
+                break;
+            }
+            e.Destroy(o);
+            budget -= ObjectsIn(*child);
+        }
+        if (!left && budget > 0) e.Destroy(root);
+        if (budget <= 0) break;
+    }
+}
+
 void GameController::SpawnNewObstaclesPattern(int index) {
     if (index < 0 || index >= static_cast<int>(m_track.generatedTrack.size())) return;
     PatternPosHolder placement = m_track.generatedTrack[static_cast<std::size_t>(index)];
     placement.startPositionZ -= m_worldShift;
     placement.endPositionZ -= m_worldShift;
     engine::SceneObject* instance = nullptr;
+    // A pattern made from a layout is built a few placed objects a frame (it comes in 200 m
+    // ahead, seconds before the car gets there), so no frame builds a whole pattern.
+    const PatternLayout* staged = nullptr;
     if (auto it = patternsPrefToUseByIds.find(placement.patternId);
-        it != patternsPrefToUseByIds.end() && it->second)
-        instance = engine::Resources::Instantiate(it->second);
+        it != patternsPrefToUseByIds.end() && it->second) {
+        staged = PatternLibrary::HasObjectBuilder() ? PatternLibrary::Find(it->second.path()) : nullptr;
+        instance = staged ? PatternLibrary::BuildShell(engine::Engine::Get(), *staged)
+                          : engine::Resources::Instantiate(it->second);
+    }
     ObstaclePattern* pattern = instance ? instance->GetComponent<ObstaclePattern>() : nullptr;
     if (!pattern) {
         // Keep the track going with an empty stretch of the placement's length, so the patterns
@@ -108,6 +164,7 @@ void GameController::SpawnNewObstaclesPattern(int index) {
             "Pattern streaming: pattern id {} has no usable template; its stretch stays empty",
             placement.patternId);
         if (instance) engine::Engine::Get().Destroy(instance);
+        staged = nullptr;
         engine::Engine& e = engine::Engine::Get();
         instance = e.CreateObject("PatternMissing");
         pattern = instance->AddComponent<ObstaclePattern>();
@@ -119,6 +176,10 @@ void GameController::SpawnNewObstaclesPattern(int index) {
         pattern->zombiesCountMin = pattern->zombiesCountMax = 0;
     }
     pattern->SetPatternInstanceData(index, placement);
+    if (staged)
+        pattern->BuildLayoutObjects(staged->objects, layoutObjectsPerFrame > 0
+                                                         ? layoutObjectsPerFrame
+                                                         : static_cast<int>(staged->objects.size()));
     pattern->SpawnAdditionalObjects();
     m_patternInstances.emplace_back(pattern);
 }

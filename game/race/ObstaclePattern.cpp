@@ -1,10 +1,14 @@
 #include "game/race/ObstaclePattern.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/race/PatternLibrary.h"
 
 namespace game {
 
@@ -27,6 +31,32 @@ void ObstaclePattern::SetPatternInstanceData(int index, const PatternPosHolder& 
     zombiesCountMax = static_cast<int>(length / 10.0f);
     coinsCountMin = static_cast<int>(length / 40.0f);
     coinsCountMax = static_cast<int>(length / 20.0f);
+}
+
+int ObstaclePattern::FrameBudget(int perSixtieth) {
+    const float frames = engine::Time::deltaTime() * 60.0f;
+    // The hundredth keeps a frame of exactly 1/60 s (give or take the float) at `perSixtieth`.
+    return std::max(perSixtieth,
+                    static_cast<int>(std::ceil(static_cast<float>(perSixtieth) * frames - 0.01f)));
+}
+
+void ObstaclePattern::BuildLayoutObjects(std::vector<PatternObject> objects, int perSixtieth) {
+    if (objects.empty()) return;
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const PatternObject& a, const PatternObject& b) { return a.z < b.z; });
+    m_layoutBuilt = false;
+    StartTask(BuildObjectsOverFrames(std::move(objects), std::max(1, perSixtieth)));
+}
+
+engine::Task ObstaclePattern::BuildObjectsOverFrames(std::vector<PatternObject> objects, int perSixtieth) {
+    std::size_t next = 0;
+    while (next < objects.size()) {
+        const int budget = FrameBudget(perSixtieth);
+        for (int k = 0; k < budget && next < objects.size(); ++k, ++next)
+            PatternLibrary::BuildObject(engine::Engine::Get(), *gameObject(), objects[next]);
+        if (next < objects.size()) co_await engine::NextFrame();
+    }
+    m_layoutBuilt = true;
 }
 
 void ObstaclePattern::SpawnAdditionalObjects() {

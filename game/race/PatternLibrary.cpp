@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "game/race/ObstaclePattern.h"
 
 namespace game {
@@ -18,6 +19,11 @@ std::map<std::string, PatternLayout>& Layouts() {
 std::map<std::string, float>& MeasuredLengths() {
     static std::map<std::string, float> lengths;
     return lengths;
+}
+
+PatternLibrary::ObjectBuilder& Builder() {
+    static PatternLibrary::ObjectBuilder builder;
+    return builder;
 }
 
 }  // namespace
@@ -49,6 +55,36 @@ float PatternLibrary::LengthOf(const engine::Template& pattern) {
     }
     MeasuredLengths()[pattern.path()] = length;
     return length;
+}
+
+void PatternLibrary::SetObjectBuilder(ObjectBuilder builder) {
+    Builder() = std::move(builder);
+}
+
+bool PatternLibrary::HasObjectBuilder() {
+    return static_cast<bool>(Builder());
+}
+
+engine::SceneObject* PatternLibrary::BuildShell(engine::Engine& e, const PatternLayout& layout) {
+    engine::SceneObject* root = e.CreateObject(layout.name);
+    auto* pattern = root->AddComponent<ObstaclePattern>();
+    auto* start = e.CreateObject("StartMarker", root->transform())->transform();
+    start->SetLocalPosition({0.0f, 0.0f, layout.startMarker});
+    auto* end = e.CreateObject("EndMarker", root->transform())->transform();
+    end->SetLocalPosition({0.0f, 0.0f, layout.endMarker});
+    pattern->startMarker = start;
+    pattern->endMarker = end;
+    pattern->resizable = layout.resizable;
+    pattern->zombiesCountMin = layout.zombiesCountMin;
+    pattern->zombiesCountMax = layout.zombiesCountMax;
+    pattern->coinsCountMin = layout.coinsCountMin;
+    pattern->coinsCountMax = layout.coinsCountMax;
+    return root;
+}
+
+engine::SceneObject* PatternLibrary::BuildObject(engine::Engine& e, engine::SceneObject& root,
+                                                 const PatternObject& d) {
+    return Builder() ? Builder()(e, root, d) : nullptr;
 }
 
 }  // namespace game

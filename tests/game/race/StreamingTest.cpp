@@ -4,7 +4,9 @@
 #include <set>
 
 #include "engine/core/Time.h"
+#include "game/content/RaceTemplates.h"
 #include "game/race/ObstaclePattern.h"
+#include "game/race/PatternLibrary.h"
 #include "game/race/RoadHolder.h"
 #include "tests/game/race/RaceFixture.h"
 
@@ -22,6 +24,7 @@ protected:
         std::size_t roadsMin = 1000, roadsMax = 0;  // after the road has settled
         bool gapInRoad = false, roadMissingUnderCar = false, outOfOrder = false;
         bool trackLengthOff = false;  // a segment's track length is not its distance from the first start
+        bool builtLate = false;       // the car reached a pattern whose placed objects were still to come
         // Least distances ahead of the car, metres: of a pattern's start when it appears (the first
         // pattern, laid at the set-up, aside), of a bot spawned during the race when it appears, and
         // of the road's end once the road has settled.
@@ -52,6 +55,7 @@ protected:
             for (const auto& p : patterns) {
                 if (!p) continue;
                 if (p->patterntIndexInTrack <= last) d.outOfOrder = true;
+                if (!p->layoutBuilt() && p->startMarker->position().z <= z) d.builtLate = true;
                 last = p->patterntIndexInTrack;
                 if (d.spawned.insert(p->patterntIndexInTrack).second) {
                     d.order.push_back(p->patterntIndexInTrack);
@@ -103,6 +107,7 @@ TEST_F(StreamingTest, AFullTrackStreamsInOrderAroundACarAtTopSpeed) {
         // Each pattern comes in well before the car reaches it (200 m ahead of its end, less what
         // the car drives between two checks), and each bot spawned on the way appears ahead.
         EXPECT_GT(d.patternLead, 150.0f);
+        EXPECT_FALSE(d.builtLate);
         EXPECT_GT(d.botLead, 100.0f);
         // The road: contiguous, under the car, a settled pool of 300 m behind to 350 m ahead, and
         // each segment knows its place along the track.
@@ -122,6 +127,89 @@ TEST_F(StreamingTest, AFullTrackStreamsInOrderAroundACarAtTopSpeed) {
         engine::Engine::Get().Destroy(controller->gameObject());
         Frame();
     }
+}
+
+// Objects in the trees under `t`, `t` included.
+int ObjectsIn(const engine::Transform& t) {
+    int n = 1;
+    for (const engine::Transform* c : t.children()) n += ObjectsIn(*c);
+    return n;
+}
+
+TEST_F(StreamingTest, APatternIsBuiltAFewPlacedObjectsAFrameAndEndsAsTheWholeTemplate) {
+    game::PatternLayout layout;
+    layout.name = "PatternMany";
+    layout.endMarker = 80.0f;
+    for (int i = 0; i < 10; ++i) {
+        game::PatternObject cone;
+        cone.kind = "cone";
+        cone.x = -9.0f + 2.0f * static_cast<float>(i);
+        cone.z = 75.0f - 7.0f * static_cast<float>(i);  // listed far to near
+        layout.objects.push_back(cone);
+    }
+    engine::SceneObject* whole = game::BuildPattern(E(), layout);
+    engine::SceneObject* staged = game::PatternLibrary::BuildShell(E(), layout);
+    auto* pattern = staged->GetComponent<game::ObstaclePattern>();
+    pattern->BuildLayoutObjects(layout.objects, 4);
+    auto placed = [&] {
+        return static_cast<int>(staged->transform()->childCount()) - 2;
+    };  // less the markers
+    EXPECT_EQ(placed(), 4) << "the first ones at once";
+    EXPECT_FALSE(pattern->layoutBuilt());
+    // Nearest the start first.
+    float nearest = 1e9f;
+    for (engine::Transform* c : staged->transform()->children())
+        if (c->gameObject()->name() == "cone") nearest = std::min(nearest, c->localPosition().z);
+    EXPECT_FLOAT_EQ(nearest, 12.0f);
+    Frame();
+    EXPECT_EQ(placed(), 8);
+    Frame();
+    EXPECT_EQ(placed(), 10);
+    EXPECT_TRUE(pattern->layoutBuilt());
+    Frames(3);
+    EXPECT_EQ(ObjectsIn(*staged->transform()), ObjectsIn(*whole->transform()));
+    // At 15 frames a second a frame takes four times as many, so the pattern is built as soon in
+    // game time.
+    Frame(1.0 / 15.0);
+    engine::SceneObject* slow = game::PatternLibrary::BuildShell(E(), layout);
+    slow->GetComponent<game::ObstaclePattern>()->BuildLayoutObjects(layout.objects, 2);
+    EXPECT_EQ(static_cast<int>(slow->transform()->childCount()) - 2, 8);
+    Frame(1.0 / 15.0);
+    EXPECT_TRUE(slow->GetComponent<game::ObstaclePattern>()->layoutBuilt());
+}
+
+TEST_F(StreamingTest, APatternLeftBehindIsTakenApartOverFramesAndGoesWhole) {
+    StartRace();
+    controller->SetState(GameState::Racing);
+    engine::Transform* car = controller->carInstance()->transform();
+    engine::Ref<game::ObstaclePattern> first = controller->patternInstances().front();
+    // Fill the pattern as coins and zombies would, then leave it behind.
+    for (int i = 0; i < 30; ++i)
+        engine::Resources::Instantiate(engine::Resources::Load(game::ObstaclePattern::ZOMBIE_PREF_PATH))
+            ->transform()
+            ->SetParent(first->transform(), true);
+    engine::Ref<engine::SceneObject> root = first->gameObject();
+    car->SetPosition({0.0f, 0.0f, first->endMarker->position().z + 101.0f});
+    int frames = 0;
+    while (!controller->patternInstances().empty() && controller->patternInstances().front() == first &&
+           frames < 10) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_NE(controller->patternInstances().empty() ? nullptr : controller->patternInstances().front().Get(),
+              first.Get());
+    int alive = root ? ObjectsIn(*root->transform()) : 0;
+    const int total = alive;
+    EXPECT_GT(total, 2 * controller->retiredObjectsPerFrame) << "too small to show the spread";
+    for (frames = 0; root && frames < 60; ++frames) {
+        Frame();
+        const int now = root ? ObjectsIn(*root->transform()) : 0;
+        EXPECT_LE(alive - now, controller->retiredObjectsPerFrame + 16) << "frame " << frames;
+        alive = now;
+    }
+    EXPECT_FALSE(root) << "still there after 60 frames";
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(controller->retiringPatternCount(), 0u);
 }
 
 TEST_F(StreamingTest, NothingStreamsOutsideTheRace) {
