@@ -6,6 +6,7 @@
 #include "game/content/PanelKit.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/Icons.h"
+#include "game/ui/LeaderboardsPanel.h"
 #include "game/ui/PrivacyPanel.h"
 #include "game/ui/RateUsPanel.h"
 
@@ -83,12 +84,64 @@ SceneObject* BuildPrivacyPanel(engine::Engine&) {
     return d.root;
 }
 
+// The leaderboards: one row per leaderboard (its icon, its name and the best score), and a close
+// button. The back key closes it too.
+SceneObject* BuildLeaderboardsPanel(engine::Engine&) {
+    SceneObject* root = Root("LeaderboardsPanel");
+    Dim(root, 0.7f, true);
+    const glm::vec2 size{900.0f, 940.0f};
+    eu::Image* window = gu::CreatePanel(root->transform(), "Window", theme::PANEL, size);
+    window->raycastTarget = true;
+    Transform* w = window->transform();
+    eu::Image* header = gu::CreatePanel(w, "Header", theme::PANEL_HEADER, {size.x, 150.0f}, false);
+    header->raycastTarget = false;
+    Place(header, {0.5f, 1.0f}, {0.0f, -75.0f});
+    Place(IconImage(header->transform(), "Trophy", ui::Icon::Trophy, 100.0f), {0.0f, 0.5f}, {90.0f, 0.0f});
+    LocLabel(header->transform(), "Title", "leaderboards_header", theme::FONT_HEADER,
+             {size.x - 260.0f, 120.0f}, theme::TEXT, true);
+    auto* panel = root->AddComponent<LeaderboardsPanel>();
+    panel->canReceiveGlobalBackButtonClick = true;
+    struct Row {
+        const char* name;
+        const char* key;
+        ui::Icon icon;
+        engine::Ref<eu::Text> LeaderboardsPanel::*field;
+    };
+    const Row rows[] = {
+        {"Tracks", "leaderboards_tracks", ui::Icon::Crown, &LeaderboardsPanel::tracksScoreText},
+        {"Zombies", "leaderboards_zombies", ui::Icon::Zombie, &LeaderboardsPanel::zombiesScoreText}};
+    float y = -290.0f;
+    for (const Row& r : rows) {
+        eu::Image* card =
+            gu::CreatePanel(w, std::string(r.name) + "Row", theme::PANEL_INNER, {820.0f, 190.0f});
+        card->raycastTarget = false;
+        Place(card, {0.5f, 1.0f}, {0.0f, y});
+        Transform* c = card->transform();
+        Place(IconImage(c, "Icon", r.icon, 110.0f), {0.0f, 0.5f}, {85.0f, 0.0f});
+        Place(LocLabel(c, "Label", r.key, theme::FONT_BODY, {330.0f, 80.0f}, theme::TEXT_MUTED, false,
+                       eu::TextAnchor::MiddleLeft),
+              {0.0f, 0.5f}, {330.0f, 0.0f});
+        eu::Text* score = Label(c, "Score", "", theme::FONT_HEADER, {300.0f, 110.0f}, theme::GOLD, true,
+                                eu::TextAnchor::MiddleRight);
+        Place(score, {1.0f, 0.5f}, {-180.0f, 0.0f});
+        panel->*r.field = score;
+        y -= 225.0f;
+    }
+    eu::Button* close =
+        LocButton(w, "CloseButton", "leaderboards_close", gu::ButtonStyle::Blue, {420.0f, 140.0f});
+    Place(close, {0.5f, 0.0f}, {0.0f, 120.0f});
+    close->onClick.Add(panel, &LeaderboardsPanel::OnCloseButtonClick);
+    root->SetActive(false);
+    return root;
+}
+
 }  // namespace
 
 void RegisterGarageDialogTemplates() {
     const std::string panels = GUIManager::GUI_PANELS_RESOURCES_PATH;
     engine::Resources::RegisterTemplate(panels + "RateUsPanel", BuildRateUsPanel);
     engine::Resources::RegisterTemplate(panels + "PrivacyPanel", BuildPrivacyPanel);
+    engine::Resources::RegisterTemplate(panels + "LeaderboardsPanel", BuildLeaderboardsPanel);
 }
 
 }  // namespace game

@@ -74,7 +74,7 @@ SceneObject* BuildMainTopPanel(engine::Engine&) {
     // The banners before the start.
     eu::Image* base = gu::CreatePanel(safe, "TrackNumBasePanel", theme::PANEL, {760.0f, 230.0f});
     base->raycastTarget = false;
-    Place(base, {0.5f, 1.0f}, {0.0f, -440.0f});
+    Place(base, {0.5f, 1.0f}, {0.0f, -425.0f});
     Place(LocLabel(base->transform(), "Label", "hud_track", theme::FONT_HEADER, {700.0f, 80.0f},
                    theme::TEXT_MUTED, true),
           {0.5f, 1.0f}, {0.0f, -60.0f});
@@ -86,7 +86,7 @@ SceneObject* BuildMainTopPanel(engine::Engine&) {
 
     eu::Image* bonus = gu::CreatePanel(safe, "TrackNumBonusPanel", theme::Rgb(0x7A2BB5), {760.0f, 260.0f});
     bonus->raycastTarget = false;
-    Place(bonus, {0.5f, 1.0f}, {0.0f, -455.0f});
+    Place(bonus, {0.5f, 1.0f}, {0.0f, -435.0f});
     eu::Text* bonusText =
         Label(bonus->transform(), "Title", "", theme::FONT_TITLE, {700.0f, 120.0f}, theme::GOLD);
     Place(bonusText, {0.5f, 1.0f}, {0.0f, -75.0f});
@@ -135,7 +135,8 @@ SceneObject* BuildMainTopPanel(engine::Engine&) {
     // A magnet for the start, for watching an ad.
     eu::Button* getMagnet = LocButton(safe, "GetMagnetButton", "hud_magnet_ad", gu::ButtonStyle::Yellow,
                                       {300.0f, 120.0f}, ui::GetIcon(ui::Icon::Magnet));
-    Place(getMagnet, {0.5f, 1.0f}, {0.0f, -660.0f});
+    // Just under the banner, clear of the place marker over the car on a 9:16 screen.
+    Place(getMagnet, {0.5f, 1.0f}, {0.0f, -625.0f});
     getMagnet->onClick.Add(panel, &MainTopPanel::OnGetMagnetButtonClick);
     panel->getMagnetButtonGO = getMagnet->gameObject();
 

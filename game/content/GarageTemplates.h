@@ -1,7 +1,8 @@
 #pragma once
 // The templates of the garage and race HUD: "GUI/Panels/MainTopPanel" (with the money counters and
 // the place marker inside), "GUI/Panels/MainBottomPanel", "GUI/Panels/PausePanel",
-// "GUI/Panels/RaceFinishedPanel", "GUI/Panels/RateUsPanel", "GUI/Panels/PrivacyPanel", and the
+// "GUI/Panels/RaceFinishedPanel", "GUI/Panels/RateUsPanel", "GUI/Panels/PrivacyPanel",
+// "GUI/Panels/LeaderboardsPanel", and the
 // flying reward icons "GUI/Icons/FlyingGem" and "GUI/Icons/FlyingCoin".
 
 namespace game {

@@ -13,6 +13,7 @@
 #include "game/ui/BaseCanvas.h"
 #include "game/ui/BasePopupPanel.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/LeaderboardsPanel.h"
 #include "game/ui/MessagePanel.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/QuitPanel.h"
@@ -86,6 +87,13 @@ void RegisterPanelGalleryScenes() {
     });
     Register("panels-quit", [](GUIManager& gui) { gui.Show<QuitPanel>(); });
     Register("panels-pause", [](GUIManager& gui) { gui.Show<PausePanel>(); });
+    // The leaderboards with sample scores (a gallery scene signs nobody in to read real ones).
+    Register("panels-leaderboards", [](GUIManager& gui) {
+        if (auto* panel = gui.Show<LeaderboardsPanel>()) {
+            if (panel->tracksScoreText) panel->tracksScoreText->SetText("27");
+            if (panel->zombiesScoreText) panel->zombiesScoreText->SetText("1450");
+        }
+    });
     // The log console with a line of every colour and one expanded row.
     Register("panels-logs", [](GUIManager& gui) {
         engine::Engine& e = engine::Engine::Get();

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "game/content/Layers.h"
 #include "game/race/FollowTarget.h"
 #include "game/race/GameController.h"
 
@@ -55,6 +56,8 @@ void BuildRaceWorld(engine::Engine& e) {
     camera->nearClipPlane = 0.5f;
     camera->farClipPlane = 420.0f;
     camera->clearFlags = engine::CameraClearFlags::Skybox;
+    // The results screen films its offered car on its own layer; the race view leaves it out.
+    camera->cullingMask = ~(1u << layers::TEXTURE_RENDERS);
     auto* follow = cam->AddComponent<FollowTarget>();
     follow->autoTarget = true;  // takes the player car once the race controller has spawned it
     follow->useLateUpdate = true;

@@ -2,12 +2,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
 #include "game/content/GarageTemplates.h"
+#include "game/content/Layers.h"
 #include "game/content/PanelKit.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/Icons.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/RaceFinishedPanel.h"
+#include "game/ui/widgets/RenderTexureSetter.h"
+#include "game/ui/widgets/TransformKeepers.h"
 
 namespace game {
 namespace {
@@ -15,6 +19,10 @@ namespace {
 using namespace kit;
 using engine::SceneObject;
 using engine::Transform;
+
+// The top of the reward and offer cards, below the place header and the race's takings (canvas
+// units below the top of the safe area).
+constexpr float REWARD_CARD_TOP = -690.0f;
 
 BaseCounterAnimator* Counter(Transform* parent, const std::string& name, float size, glm::vec2 box,
                              glm::vec4 color, eu::TextAnchor align = eu::TextAnchor::MiddleCenter) {
@@ -56,7 +64,7 @@ struct RewardCard {
 RewardCard BuildRewardCard(Transform* safe, RaceFinishedPanel* panel, const std::string& name, ui::Icon icon,
                            void (RaceFinishedPanel::*watch)(), void (RaceFinishedPanel::*claim)()) {
     RewardCard r{};
-    eu::Image* card = Card(safe, name, {900.0f, 760.0f}, -820.0f);
+    eu::Image* card = Card(safe, name, {900.0f, 760.0f}, REWARD_CARD_TOP - 380.0f);
     r.root = card->gameObject();
     Transform* t = card->transform();
     eu::Image* big = IconImage(t, "Icon", icon, 150.0f);
@@ -85,13 +93,62 @@ RewardCard BuildRewardCard(Transform* safe, RaceFinishedPanel* panel, const std:
     if (eu::Text* unused = ButtonLabel(claimButton)) unused->gameObject()->SetActive(false);
     Place(LocLabel(claimButton->transform(), "Label", "results_take", theme::FONT_BODY, {200.0f, 70.0f},
                    theme::TEXT, true, eu::TextAnchor::MiddleRight),
-          {0.5f, 0.5f}, {-40.0f, 0.0f});
-    Place(IconImage(claimButton->transform(), "Icon", icon, 60.0f), {0.5f, 0.5f}, {100.0f, 0.0f});
+          {0.5f, 0.5f}, {-105.0f, 0.0f});
+    Place(IconImage(claimButton->transform(), "Icon", icon, 60.0f), {0.5f, 0.5f}, {35.0f, 0.0f});
     r.claimAmount = Label(claimButton->transform(), "Amount", "", theme::FONT_BODY, {120.0f, 70.0f},
                           theme::TEXT, true, eu::TextAnchor::MiddleLeft);
-    Place(r.claimAmount, {0.5f, 0.5f}, {200.0f, 0.0f});
+    Place(r.claimAmount, {0.5f, 0.5f}, {135.0f, 0.0f});
     r.claimButton = claimButton->gameObject();
     return r;
+}
+
+// Where the offered car is filmed: below the track, out of the race camera's sight, metres.
+constexpr glm::vec3 STUDIO_POSITION{0.0f, -600.0f, 0.0f};
+// The offer's picture of the car: canvas units, and the render texture's pixels (the same shape).
+constexpr glm::vec2 CAR_VIEW_SIZE{820.0f, 300.0f};
+constexpr glm::vec2 CAR_VIEW_PIXELS{656.0f, 240.0f};
+
+// The studio: a camera that films only the "TextureRenders" layer, and the holder the offered
+// car is placed under, turning slowly. It stays at STUDIO_POSITION at real size while it sits in
+// the panel, and is hidden until an offer shows it.
+SceneObject* BuildStudio(Transform* parent, RaceFinishedPanel* panel, engine::Camera*& camera) {
+    SceneObject* studio = engine::Engine::Get().CreateObject("RenderCameraHolder", parent);
+    studio->AddComponent<WorldPoseKeeper>()->worldPosition = STUDIO_POSITION;
+    SceneObject* holder = engine::Engine::Get().CreateObject("RenderCarPositionHolder", studio->transform());
+    holder->transform()->SetLocalEulerAngles({0.0f, 150.0f, 0.0f});
+    auto* turn = holder->AddComponent<Rotator>();
+    turn->rotationSpeed = 25.0f;
+    panel->renderCarPositionHolder = holder->transform();
+    SceneObject* cameraObject = engine::Engine::Get().CreateObject("RenderCamera", studio->transform());
+    cameraObject->SetLayer(layers::TEXTURE_RENDERS);
+    cameraObject->transform()->SetLocalPosition({0.0f, 2.6f, -7.4f});
+    cameraObject->transform()->SetLocalEulerAngles({16.0f, 0.0f, 0.0f});
+    camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = 28.0f;
+    camera->nearClipPlane = 0.5f;
+    camera->farClipPlane = 40.0f;
+    camera->cullingMask = 1u << layers::TEXTURE_RENDERS;
+    camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    // The card's colour with no alpha: the car stands on the card itself.
+    camera->backgroundColor = glm::vec4(glm::vec3(theme::PANEL_INNER), 0.0f);
+    camera->SetEnabled(false);  // the offer's picture gives it a texture and switches it on
+    studio->SetActive(false);
+    return studio;
+}
+
+// The picture of the filmed car in an offer card, at `y` below the card's top.
+void CarView(Transform* card, engine::Camera* camera, float y) {
+    eu::Image* backdrop = gu::CreatePanel(card, "CarBackdrop", theme::PANEL_INNER, CAR_VIEW_SIZE, false);
+    backdrop->raycastTarget = false;
+    Place(backdrop, {0.5f, 1.0f}, {0.0f, y});
+    SceneObject* view = eu::CreateUiObject("CarView", backdrop->transform());
+    eu::GetRect(view)->StretchToParent();
+    auto* image = view->AddComponent<eu::RawImage>();
+    image->raycastTarget = false;
+    auto* setter = view->AddComponent<RenderTexureSetter>();
+    setter->imageToSet = image;
+    setter->renderCamera = camera;
+    setter->imageSize = CAR_VIEW_PIXELS;
 }
 
 SceneObject* BuildRaceFinishedPanel(engine::Engine&) {
@@ -102,6 +159,8 @@ SceneObject* BuildRaceFinishedPanel(engine::Engine&) {
     panel->flyingGemIcon = engine::Resources::Load(FLYING_GEM_TEMPLATE);
     panel->flyingCoinIcon = engine::Resources::Load(FLYING_COIN_TEMPLATE);
     Transform* safe = SafeArea(root);
+    engine::Camera* studioCamera = nullptr;
+    panel->renderCameraHolder = BuildStudio(root->transform(), panel, studioCamera);
 
     // The place, below the top panel's money and zombie counter.
     eu::Image* first = Card(safe, "FirstPlaceHeader", {860.0f, 170.0f}, -400.0f, theme::Rgb(0xC98A00));
@@ -141,14 +200,11 @@ SceneObject* BuildRaceFinishedPanel(engine::Engine&) {
     panel->gameIconForCoinsAnimation = coins.icon;
 
     // The next car: the car, the bar of first-place points, the ad (or claim) and the decline.
-    eu::Image* car = Card(safe, "CarRewardPanel", {900.0f, 860.0f}, -870.0f);
+    eu::Image* car = Card(safe, "CarRewardPanel", {900.0f, 860.0f}, REWARD_CARD_TOP - 430.0f);
     Transform* ct = car->transform();
     Place(LocLabel(ct, "Title", "results_new_car", theme::FONT_HEADER, {800.0f, 90.0f}, theme::TEXT, true),
           {0.5f, 1.0f}, {0.0f, -70.0f});
-    SceneObject* holder = eu::CreateUiObject("RenderCarPositionHolder", ct);
-    Place(holder, {0.5f, 1.0f}, {0.0f, -280.0f});
-    panel->renderCarPositionHolder = holder->transform();
-    Place(IconImage(ct, "CarIcon", ui::Icon::Trophy, 220.0f), {0.5f, 1.0f}, {0.0f, -280.0f});
+    CarView(ct, studioCamera, -280.0f);
     eu::Image* track = gu::CreatePanel(ct, "ProgressBar", theme::PANEL_INNER, {760.0f, 80.0f}, false);
     track->raycastTarget = false;
     Place(track, {0.5f, 1.0f}, {0.0f, -480.0f});
@@ -177,13 +233,14 @@ SceneObject* BuildRaceFinishedPanel(engine::Engine&) {
     panel->missCarByFirstPlacePointsText = ButtonLabel(miss);
     panel->missCarByFirstPlaceButtonGO = miss->gameObject();
     panel->carRewardPanelGO = car->gameObject();
+    car->gameObject()->SetActive(false);  // shown by the offer
 
     // A new colour for the car just driven.
-    eu::Image* color = Card(safe, "CarColorRewardPanel", {900.0f, 760.0f}, -870.0f);
+    eu::Image* color = Card(safe, "CarColorRewardPanel", {900.0f, 760.0f}, REWARD_CARD_TOP - 380.0f);
     Transform* pt = color->transform();
     Place(LocLabel(pt, "Title", "results_new_color", theme::FONT_HEADER, {800.0f, 90.0f}, theme::TEXT, true),
           {0.5f, 1.0f}, {0.0f, -70.0f});
-    Place(IconImage(pt, "CarIcon", ui::Icon::Trophy, 220.0f), {0.5f, 1.0f}, {0.0f, -280.0f});
+    CarView(pt, studioCamera, -280.0f);
     eu::Button* colorAd = LocButton(pt, "WatchAdForColorButton", "results_get_color", gu::ButtonStyle::Green,
                                     {560.0f, 150.0f}, ui::GetIcon(ui::Icon::Play));
     Place(colorAd, {0.5f, 0.0f}, {0.0f, 250.0f});
@@ -194,10 +251,7 @@ SceneObject* BuildRaceFinishedPanel(engine::Engine&) {
     noColor->onClick.Add(panel, &RaceFinishedPanel::OnNoForCarColorButtonClick);
     panel->noCarColorByFirstPlaceButtonGO = noColor->gameObject();
     panel->carColorRewardPanelGO = color->gameObject();
-
-    // The camera that films the reward car (the car sits on its own layer).
-    SceneObject* camera = eu::CreateUiObject("RenderCameraHolder", root->transform());
-    panel->renderCameraHolder = camera;
+    color->gameObject()->SetActive(false);  // shown by the offer
 
     root->SetActive(false);
     return root;

@@ -9,6 +9,7 @@
 #include "game/race/GameController.h"
 #include "game/services/SimpleGDPR.h"
 #include "game/services/UtilsCommon.h"
+#include "game/ui/LeaderboardsPanel.h"
 #include "game/ui/MainBottomPanel.h"
 #include "game/ui/MainTopPanel.h"
 #include "game/ui/MessagePanel.h"
@@ -55,6 +56,10 @@ void GarageCanvas::Start() {
     m_gameController = GameController::Instance();
     if (m_gameController)
         m_gameController->onGameStateChanged.AddUnique(this, &GarageCanvas::OnGameStateChanged);
+    // The ranks button asks the game services for their leaderboards screen; the desktop's local
+    // service answers by raising this event, and the garage shows its own leaderboards panel.
+    m_gameServices = GPGSManager::Services();
+    if (m_gameServices) m_gameServices->onShowLeaderboards.AddUnique(this, &GarageCanvas::OnShowLeaderboards);
     RateUsCheck();
     PrivacyCheck();
     ErrorMessageCheck();
@@ -64,6 +69,13 @@ void GarageCanvas::Start() {
 void GarageCanvas::OnDisable() {
     if (m_gameController)
         m_gameController->onGameStateChanged.Remove(this, &GarageCanvas::OnGameStateChanged);
+    if (m_gameServices && m_gameServices == GPGSManager::Services())
+        m_gameServices->onShowLeaderboards.Remove(this, &GarageCanvas::OnShowLeaderboards);
+    m_gameServices = nullptr;
+}
+
+void GarageCanvas::OnShowLeaderboards() {
+    if (m_guiManager) m_guiManager->Show<LeaderboardsPanel>();
 }
 
 void GarageCanvas::OnGameStateChanged(GameState state) {

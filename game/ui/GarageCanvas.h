@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
+#include "engine/platform/GameServices.h"
 #include "game/app/Action.h"
 #include "game/app/GDManager.h"
 #include "game/data/DB.h"
@@ -47,11 +48,14 @@ public:
 
 private:
     void OnGameStateChanged(GameState state);
+    void OnShowLeaderboards();
     engine::Task HideLoadingScreenWhenRideIsReady();
 
     GDManager* m_gdManager = nullptr;
     DB* m_dbManager = nullptr;
     engine::Ref<GameController> m_gameController;
+    // The services whose leaderboards-screen event the canvas follows while it is enabled.
+    engine::IGameServices* m_gameServices = nullptr;
 };
 
 }  // namespace game

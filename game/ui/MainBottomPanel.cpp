@@ -6,11 +6,13 @@
 #include "game/app/ShopState.h"
 #include "game/app/States.h"
 #include "game/app/TimeHelper.h"
+#include "game/locale/LocalizationManager.h"
 #include "game/profile/GPGSManager.h"
 #include "game/profile/UserDataController.h"
 #include "game/race/GameController.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/InputPanel.h"
+#include "game/ui/MessagePanel.h"
 #include "game/ui/QuitPanel.h"
 
 DI_REGISTER_DEPENDENCIES(game::MainBottomPanel);
@@ -85,6 +87,13 @@ void MainBottomPanel::OnHoldToRideButtonClick() {
 }
 
 void MainBottomPanel::OnRanksButtonClick() {
+    // Signed out, the services show no leaderboards: the player is told why instead of nothing.
+    const engine::IGameServices* services = GPGSManager::Services();
+    if (services && !services->IsAuthenticated()) {
+        MessagePanel::Show(LocalizationManager::GetLocale("leaderboards_header"),
+                           LocalizationManager::GetLocale("leaderboards_signed_out"), nullptr);
+        return;
+    }
     GPGSManager::ShowLeaderboards();
 }
 

@@ -1,6 +1,7 @@
 #include "game/ui/UserPlacePanel.h"
 
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/app/DependencyInjector.h"
 #include "game/race/GameController.h"
@@ -41,8 +42,12 @@ void UserPlacePanel::UpdatePlace() {
     if (!camera || !rect) return;
     const glm::vec3 screen = camera->WorldToScreenPoint(carObject->transform()->position() +
                                                         glm::vec3(0.0f, positionUpDelta, 0.0f));
-    auto* gui = DI::DependencyInjector::Resolve<GUIManager>();
-    const float scale = gui ? gui->GetCanvasScale() : 1.0f;
+    // Screen pixels to the units of the canvas the marker is drawn on, with the scale the canvas
+    // really has: on a screen taller than the reference shape that is the width's ratio, not the
+    // height's (GUIManager::GetCanvasScale), which would put the marker low and to the left.
+    const engine::ui::Canvas* canvas = gameObject()->GetComponentInParent<engine::ui::Canvas>();
+    auto* gui = canvas ? nullptr : DI::DependencyInjector::Resolve<GUIManager>();
+    const float scale = canvas ? canvas->scaleFactor() : gui ? gui->GetCanvasScale() : 1.0f;
     rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
     rect->SetAnchoredPosition(glm::vec2(screen.x, screen.y) / (scale > 0.0f ? scale : 1.0f));
 }

@@ -35,4 +35,17 @@ void Rotator::Update() {
     transform()->Rotate(rotationVector, rotationSpeed * engine::Time::deltaTime(), engine::Space::Self);
 }
 
+void WorldPoseKeeper::Apply() {
+    engine::Transform* t = transform();
+    const engine::Transform* parent = t->parent();
+    const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
+    glm::vec3 scale(1.0f);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(ps[i]) > 1e-6f) scale[i] = 1.0f / ps[i];
+    if (t->localScale() != scale) t->SetLocalScale(scale);
+    const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+    if (t->rotation() != identity) t->SetRotation(identity);
+    if (t->position() != worldPosition) t->SetPosition(worldPosition);
+}
+
 }  // namespace game

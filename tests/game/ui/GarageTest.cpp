@@ -10,6 +10,7 @@
 #include "game/ui/MainBottomPanel.h"
 #include "game/ui/MainTopPanel.h"
 #include "game/ui/MessagePanel.h"
+#include "game/ui/PrivacyPanel.h"
 #include "game/ui/QuitPanel.h"
 #include "game/ui/RateUsPanel.h"
 #include "tests/game/ui/GarageFixture.h"
@@ -172,6 +173,51 @@ TEST_F(GarageTest, SignInErrorShowsOnlyForARecordedFailureCode) {
     canvas->ErrorMessageCheck();
     EXPECT_TRUE(gui->IsActive<game::MessagePanel>());
     game::GPGSManager::AuthenticateResult = -1;
+}
+
+TEST_F(GarageTest, PrivacyLinksOpenInTheBrowserAndAcceptingSavesLocallyAndToTheCloud) {
+    ASSERT_TRUE(BootToGarage());
+    const game::CommonSettings& s = *DI::DependencyInjector::Resolve<game::DB>()->GetCommonSettings();
+    Profile().policyAccepted = false;
+    auto* privacy = gui->Show<game::PrivacyPanel>();
+    ASSERT_NE(privacy, nullptr);
+    Frame();
+    // The links open through the platform's URL opener and leave the panel open.
+    const std::size_t opened = app->opened.size();
+    ASSERT_TRUE(TapObject("TermsButton"));
+    ASSERT_TRUE(TapObject("PrivacyButton"));
+    ASSERT_EQ(app->opened.size(), opened + 2);
+    EXPECT_EQ(app->opened[opened], s.openTermsOfUseURL);
+    EXPECT_EQ(app->opened[opened + 1], s.openPrivacyPoliciesURL);
+    EXPECT_TRUE(gui->IsActive<game::PrivacyPanel>());
+    // An answer is needed: the panel does not take the back key, which goes on to the garage's
+    // quit question; closing that leaves the privacy question unanswered on screen.
+    PressBack();
+    EXPECT_TRUE(gui->IsActive<game::QuitPanel>());
+    PressBack();
+    EXPECT_FALSE(gui->IsActive<game::QuitPanel>());
+    EXPECT_TRUE(gui->IsActive<game::PrivacyPanel>());
+    EXPECT_FALSE(Profile().policyAccepted);
+
+    const std::size_t commits = cloud->commits.size();
+    ASSERT_TRUE(TapObject("AcceptButton"));
+    EXPECT_FALSE(gui->IsActive<game::PrivacyPanel>());
+    EXPECT_TRUE(Profile().policyAccepted);
+    EXPECT_NE(store->GetString("user_saved_data", "").find("\"policyAccepted\":true"), std::string::npos);
+    RunFor(0.5);
+    ASSERT_GT(cloud->commits.size(), commits);
+    const auto& last = cloud->commits.back();
+    EXPECT_NE(std::string(last.begin(), last.end()).find("\"policyAccepted\":true"), std::string::npos);
+    EXPECT_EQ(app->quitCalls, 0);
+}
+
+TEST_F(GarageTest, DecliningThePrivacyTermsQuits) {
+    ASSERT_TRUE(BootToGarage());
+    gui->Show<game::PrivacyPanel>();
+    Frame();
+    ASSERT_TRUE(TapObject("QuitButton"));
+    EXPECT_EQ(app->quitCalls, 1);
+    EXPECT_FALSE(Profile().policyAccepted);
 }
 
 }  // namespace

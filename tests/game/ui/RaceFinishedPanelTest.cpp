@@ -2,9 +2,15 @@
 // claimed or multiplied by an ad, and every reward paid at most once whatever order the buttons
 // and the ad results come in, including results that arrive after the screen was left.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "engine/core/Layers.h"
+#include "engine/render/Camera.h"
 #include "game/data/DB.h"
+#include "game/race/Car.h"
+#include "game/race/CarBot.h"
 #include "game/ui/RaceFinishedPanel.h"
 #include "tests/game/ui/GarageFixture.h"
 
@@ -31,6 +37,33 @@ protected:
         gc->SetState(game::GameState::RaceFinished);
         Frame();
         return gui->GetPanelFromInstances<RaceFinishedPanel>();
+    }
+    // The design data as loaded for this boot, changed by a test to make its numbers.
+    game::CommonSettings& MutableCommon() { return const_cast<game::CommonSettings&>(Common()); }
+    game::JSONDataHolder& Design() {
+        return const_cast<game::JSONDataHolder&>(*DI::DependencyInjector::Resolve<game::DB>()->dataHolder());
+    }
+    // The first car that first places unlock, made to cost `cost` points; the first-place and ad
+    // points are set too.
+    const game::CarMeta& PointsCar(int cost, int perFirstPlace, int perAd) {
+        MutableCommon().firstPlaceUnlockCarPoints = perFirstPlace;
+        MutableCommon().firstPlaceAdditionalPointsByAdToUnlockCarPoints = perAd;
+        const game::CarMeta* next = Profile().GetNextCarToUnlockForFirstPlace();
+        EXPECT_NE(next, nullptr);
+        const_cast<game::CarMeta*>(next)->firstPlacePointsCost = cost;
+        return *next;
+    }
+    // A first place, the gems claimed, and frames until the car or colour offer shows (or the next
+    // race is on its way); the panel, which may be gone.
+    engine::Ref<RaceFinishedPanel> FirstPlaceToOffer() {
+        engine::Ref<RaceFinishedPanel> p(Finish(1, 0.0f));
+        if (!p) return p;
+        p->OnJustClaimButtonClick();
+        for (int i = 0; i < 600 && p && !p->leaving() && !p->carRewardPanelGO->activeSelf() &&
+                        !p->carColorRewardPanelGO->activeSelf();
+             ++i)
+            Frame();
+        return p;
     }
 };
 
@@ -157,6 +190,105 @@ TEST_F(RaceFinishedPanelTest, BonusLevelCreditsTheRaceCoinsAgainOrTheirMultiple)
             EXPECT_EQ(Profile().softMoney(), coins + 300);
         }
     }
+}
+
+TEST_F(RaceFinishedPanelTest, CarOfferBarAndLabelsBelowAndAtTheFullCost) {
+    struct Case {
+        int points;           // before this first place, of a 100-point car
+        float to;             // where the bar stops
+        const char* adLabel;  // the ad (or claim) button
+        const char* noLabel;  // the decline button
+    };
+    const Case cases[] = {{40, 70.0f, "+25%", "NO, THANKS"}, {80, 100.0f, "CLAIM", "MISS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(BootToGarage());
+        PointsCar(100, 30, 25);
+        Profile().SetFirstPlacePointsToUnlockCar(c.points);
+        engine::Ref<RaceFinishedPanel> p = FirstPlaceToOffer();
+        ASSERT_TRUE(p && p->carRewardPanelGO->activeSelf());
+        // The bar starts at the points held before the race and counts to the new share.
+        EXPECT_GE(p->progressBarAnimator->currentValue, float(c.points));
+        EXPECT_LT(p->progressBarAnimator->currentValue, float(c.points) + 5.0f);
+        EXPECT_FLOAT_EQ(p->progressBarAnimator->targetValue, c.to);
+        EXPECT_EQ(Profile().firstPlacePointsToUnlockCar(), c.points + 30);
+        EXPECT_EQ(p->addByAdsForCarPercents->text(), c.adLabel);
+        EXPECT_EQ(p->missCarByFirstPlacePointsText->text(), c.noLabel);
+        EXPECT_FALSE(p->gemsRewardPanelGO->activeSelf());
+        // The decline comes after the delay.
+        EXPECT_FALSE(p->missCarByFirstPlaceButtonGO->activeSelf());
+        RunFor(Common().noThanksDelayButton + 0.2);
+        EXPECT_TRUE(p->missCarByFirstPlaceButtonGO->activeSelf());
+        EXPECT_NEAR(p->progressBarAnimator->currentValue, c.to, 0.5f);
+
+        // The offered car is filmed: a still copy on its own layer, under the studio camera that
+        // draws into the offer's picture.
+        ASSERT_TRUE(p->rewardCar);
+        EXPECT_TRUE(p->renderCameraHolder->activeInHierarchy());
+        const int layer = engine::layers::NameToLayer("TextureRenders");
+        EXPECT_EQ(p->rewardCar->layer(), layer);
+        std::vector<engine::Transform*> parts{p->rewardCar->transform()};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i]->gameObject()->layer(), layer) << parts[i]->gameObject()->name();
+            for (engine::Transform* child : parts[i]->children()) parts.push_back(child);
+        }
+        EXPECT_FALSE(p->rewardCar->GetComponent<game::Car>()->enabled());
+        EXPECT_FALSE(p->rewardCar->GetComponent<game::CarBot>()->enabled());
+        auto* camera = p->renderCameraHolder->GetComponentInChildren<engine::Camera>();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_TRUE(camera->enabled());
+        EXPECT_EQ(camera->cullingMask, 1u << layer);
+        ASSERT_NE(camera->targetTexture, nullptr);
+        EXPECT_EQ(engine::Camera::main()->cullingMask & (1u << layer), 0u);  // the race view leaves it out
+    }
+}
+
+TEST_F(RaceFinishedPanelTest, DecliningAFullCarMissesItOnlyWhenAnAdIsReady) {
+    struct Case {
+        int points;
+        bool adReady;
+        bool missed;
+    };
+    const Case cases[] = {{80, true, true}, {80, false, false}, {40, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + (c.adReady ? " ad ready" : " no ad"));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(BootToGarage());
+        const int carId = PointsCar(100, 30, 25).id;
+        Profile().SetFirstPlacePointsToUnlockCar(c.points);
+        engine::Ref<RaceFinishedPanel> p = FirstPlaceToOffer();
+        ASSERT_TRUE(p && p->carRewardPanelGO->activeSelf());
+        ads->ready = c.adReady;
+        p->OnNoForCarButtonClick();
+        EXPECT_TRUE(!p || p->leaving());
+        const bool missed =
+            std::find(Profile().firstPlaceMissedCarIds.begin(), Profile().firstPlaceMissedCarIds.end(),
+                      carId) != Profile().firstPlaceMissedCarIds.end();
+        EXPECT_EQ(missed, c.missed);
+        // The next first place offers the following car once this one is missed.
+        const game::CarMeta* next = Profile().GetNextCarToUnlockForFirstPlace();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->id != carId, c.missed);
+        EXPECT_FALSE(Profile().IsCarUnlocked(carId));
+    }
+}
+
+TEST_F(RaceFinishedPanelTest, NoOfferWhenEveryPointsCarIsTakenAndTheCarHasEveryColour) {
+    ASSERT_TRUE(BootToGarage());
+    for (const game::CarMeta& car : Design().cars)
+        if (car.firstPlacePointsCost >= 1 && !Profile().IsCarUnlocked(car.id))
+            Profile().firstPlaceMissedCarIds.push_back(car.id);
+    const int driven = GameController()->playerCarMeta()->id;
+    for (const game::CarColor& color : Design().carColors) Profile().AddUnlockedCarColor(driven, color.id);
+    ASSERT_EQ(Profile().GetNextCarToUnlockForFirstPlace(), nullptr);
+    engine::Ref<RaceFinishedPanel> p = FirstPlaceToOffer();
+    EXPECT_TRUE(!p || p->leaving());
+    EXPECT_FALSE(p && p->carRewardPanelGO->activeSelf());
+    EXPECT_FALSE(p && p->carColorRewardPanelGO->activeSelf());
+    EXPECT_FALSE(p && p->rewardCar);
 }
 
 }  // namespace
