@@ -136,7 +136,7 @@ SceneObject* BuildMainTopPanel(engine::Engine&) {
     eu::Button* getMagnet = LocButton(safe, "GetMagnetButton", "hud_magnet_ad", gu::ButtonStyle::Yellow,
                                       {300.0f, 120.0f}, ui::GetIcon(ui::Icon::Magnet));
     // Just under the banner, clear of the place marker over the car on a 9:16 screen.
-    Place(getMagnet, {0.5f, 1.0f}, {0.0f, -625.0f});
+    Place(getMagnet, {0.5f, 1.0f}, {0.0f, -615.0f});
     getMagnet->onClick.Add(panel, &MainTopPanel::OnGetMagnetButtonClick);
     panel->getMagnetButtonGO = getMagnet->gameObject();
 

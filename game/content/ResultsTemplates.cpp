@@ -79,13 +79,13 @@ RewardCard BuildRewardCard(Transform* safe, RaceFinishedPanel* panel, const std:
     ad->onClick.Add(panel, watch);
     if (eu::Text* unused = ButtonLabel(ad)) unused->gameObject()->SetActive(false);
     Place(IconImage(ad->transform(), "Play", ui::Icon::Play, 80.0f), {0.0f, 0.5f}, {80.0f, 0.0f});
-    r.multiplier = Label(ad->transform(), "Multiplier", "", theme::FONT_BUTTON, {300.0f, 80.0f}, theme::TEXT,
+    r.multiplier = Label(ad->transform(), "Multiplier", "", theme::FONT_BUTTON, {280.0f, 80.0f}, theme::TEXT,
                          true, eu::TextAnchor::MiddleLeft);
-    Place(r.multiplier, {0.0f, 0.5f}, {290.0f, 0.0f});
-    Place(IconImage(ad->transform(), "Icon", icon, 76.0f), {1.0f, 0.5f}, {-230.0f, 0.0f});
+    Place(r.multiplier, {0.0f, 0.5f}, {280.0f, 0.0f});
+    Place(IconImage(ad->transform(), "Icon", icon, 76.0f), {1.0f, 0.5f}, {-222.0f, 0.0f});
     r.multiplied = Label(ad->transform(), "Multiplied", "", theme::FONT_BUTTON, {160.0f, 80.0f}, theme::GOLD,
                          true, eu::TextAnchor::MiddleLeft);
-    Place(r.multiplied, {1.0f, 0.5f}, {-100.0f, 0.0f});
+    Place(r.multiplied, {1.0f, 0.5f}, {-95.0f, 0.0f});
 
     eu::Button* claimButton = LocButton(t, "JustClaimButton", "", gu::ButtonStyle::Blue, {420.0f, 130.0f});
     Place(claimButton, {0.5f, 0.0f}, {0.0f, 110.0f});

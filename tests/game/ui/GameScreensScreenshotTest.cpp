@@ -1,13 +1,10 @@
 // The game's own screens drawn by the real renderer over the booted game, on three phone screens
 // (540x960, 720x1280 and a tall 1080x2400) with a notch: the garage, the HUD in a race, the pause
-// panel, the results and the results' car offer with its filmed car. Each frame is saved as a PNG
-// for looking at, and checked: the picture is not blank, and nothing of a panel that lays itself
-// out in the safe area draws outside it or off the screen.
+// panel, the results, and the results' car offer (the colour offer on 720x1280) with its filmed
+// car. Each frame is saved as a PNG for looking at, and checked: the picture is not blank, and
+// nothing of a panel that lays itself out in the safe area draws outside it or off the screen.
 //
-// One size per test: ctest runs each test in a process of its own, as the game has one window per
-// run. The car art keeps the GL buffers of the first window that drew it, so in a run of several
-// sizes in one process the later windows draw the cars wrongly; the filmed car is only checked in
-// the process's first window.
+// One size per test, so that ctest runs the three (the slowest of the suite) side by side.
 
 #include <algorithm>
 #include <memory>
@@ -62,7 +59,6 @@ protected:
         window_.reset();
         window_ = engine::Window::CreateHidden(size.w, size.h);
         if (!window_) return false;
-        firstWindow_ = windowsOpened()++ == 0;
         GarageFixture::SetUp();
         auto screen = std::make_unique<engine::FakeScreen>(size.w, size.h);
         const float top = std::round(size.h * 0.05f), bottom = std::round(size.h * 0.03f);
@@ -153,13 +149,7 @@ protected:
         return all ? float(unlike) / float(all) : 0.0f;
     }
 
-    static int& windowsOpened() {
-        static int n = 0;
-        return n;
-    }
-
     std::unique_ptr<engine::Window> window_;
-    bool firstWindow_ = false;
     Size size_{};
     Rect safe_;
     bool booted_ = false;
@@ -222,19 +212,27 @@ TEST_P(GameScreensScreenshot, GarageRaceHudPauseAndResultsFitTheScreen) {
         ExpectNotBlank(s, tag + " results");
         ExpectInsideSafeArea(tag + " results");
 
-        // The gems taken, the next car is offered, filmed turning on its stand.
-        results->OnJustClaimButtonClick();
-        for (int i = 0; i < 300 && !results->carRewardPanelGO->activeSelf(); ++i) Frame();
-        ASSERT_TRUE(results->carRewardPanelGO->activeSelf());
-        RunFor(Common().noThanksDelayButton + 0.5);
-        s = Capture("screen_results_car_" + tag + ".png");
-        ExpectInsideSafeArea(tag + " car offer");
-        engine::SceneObject* view = results->carRewardPanelGO->transform()->Find("CarBackdrop")->gameObject();
-        const Rect r = engine::ui::GetRect(view)->screenRect();
-        if (firstWindow_) {
-            EXPECT_GT(ShareUnlike(s, r, game::ui::theme::PANEL_INNER), 0.08f)
-                << "the car is not in its picture";
+        // The gems taken, the next car is offered, filmed turning on its stand. On the middle
+        // size every car of first places is declined already, so the offer is a new colour for
+        // the car just driven, filmed the same way.
+        const bool colourOffer = size.w == 720;
+        if (colourOffer) {
+            const auto* design = DI::DependencyInjector::Resolve<game::DB>()->dataHolder();
+            for (const game::CarMeta& car : design->cars)
+                if (car.firstPlacePointsCost >= 1) Profile().firstPlaceMissedCarIds.push_back(car.id);
         }
+        engine::Ref<engine::SceneObject> offer =
+            colourOffer ? results->carColorRewardPanelGO : results->carRewardPanelGO;
+        results->OnJustClaimButtonClick();
+        for (int i = 0; i < 300 && !offer->activeSelf(); ++i) Frame();
+        ASSERT_TRUE(offer->activeSelf());
+        RunFor(Common().noThanksDelayButton + 0.5);
+        s = Capture(std::string(colourOffer ? "screen_results_colour_" : "screen_results_car_") + tag +
+                    ".png");
+        ExpectInsideSafeArea(tag + " offer");
+        const Rect r =
+            engine::ui::GetRect(offer->transform()->Find("CarBackdrop")->gameObject())->screenRect();
+        EXPECT_GT(ShareUnlike(s, r, game::ui::theme::PANEL_INNER), 0.08f) << "the car is not in its picture";
         Close();
     }
 }

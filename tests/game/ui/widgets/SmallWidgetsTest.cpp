@@ -1,5 +1,6 @@
 // The small widgets: counters and progress bars, the safe-area fitter on a plain and a notched
-// screen, the pulse, the render-to-texture view, the press-down button, and the rotation keepers.
+// screen, the pulse, the render-to-texture view, the press-down button, the rotation keepers and the
+// world pose keeper of a 3D set inside the UI.
 
 #include <cmath>
 #include <memory>
@@ -238,6 +239,30 @@ TEST_F(SmallWidgetsTest, RotationKeepersAndRotator) {
     const glm::vec3 after = spin->transform()->forward();
     EXPECT_NEAR(glm::dot(before, after), std::cos(glm::radians(90.0f * 59.0f / 60.0f)), 0.03f);
     EXPECT_LT(glm::length(spin->transform()->up() - axisWorld), 1e-4f);  // turned about that axis
+}
+
+TEST_F(SmallWidgetsTest, WorldPoseKeeperHoldsItsPlaceAndRealSizeUnderAScaledParent) {
+    // A 3D set inside a canvas-like parent: moved, scaled unevenly (x and y only, as a canvas is).
+    engine::SceneObject* parent = E().CreateObject("ScaledParent");
+    parent->transform()->SetLocalPosition({270.0f, 480.0f, 0.0f});
+    parent->transform()->SetLocalScale({0.5f, 0.5f, 1.0f});
+    engine::SceneObject* set = E().CreateObject("Set", parent->transform());
+    auto* keeper = set->AddComponent<game::WorldPoseKeeper>();
+    keeper->worldPosition = {0.0f, -600.0f, 0.0f};
+    engine::SceneObject* model = E().CreateObject("Model", set->transform());
+    model->transform()->SetLocalPosition({0.0f, 0.0f, 2.0f});
+    Frame();
+    for (float s : {0.5f, 1.25f, 0.75f}) {
+        parent->transform()->SetLocalScale({s, s, 1.0f});
+        parent->transform()->Translate({10.0f, 0.0f, 0.0f});
+        Frame();
+        EXPECT_LT(glm::length(set->transform()->position() - keeper->worldPosition), 1e-3f) << s;
+        EXPECT_LT(glm::length(set->transform()->lossyScale() - glm::vec3(1.0f)), 1e-4f) << s;
+        // A child keeps its real distance: 2 m ahead, whatever the parent's scale.
+        EXPECT_LT(glm::length(model->transform()->position() - (keeper->worldPosition + glm::vec3(0, 0, 2))),
+                  1e-3f)
+            << s;
+    }
 }
 
 TEST_F(SmallWidgetsTest, ShadersAreLookedUpAgainByName) {
