@@ -108,13 +108,14 @@ SceneObject* BuildShopPanel(engine::Engine&) {
 
     Transform* safe = SafeArea(root);
 
-    // Where in the row the browsed car stands: a thin bar over the colour strip. It only shows.
-    eu::Scrollbar* bar = gu::CreateScrollbar(safe, "CarScrollbar", {420.0f, 18.0f});
+    // Where in the row the browsed car stands: a thin bar over the colour strip. It only shows:
+    // nothing of it catches presses (a disabled bar would be drawn greyed out).
+    eu::Scrollbar* bar = gu::CreateScrollbar(safe, "CarScrollbar", {420.0f, 22.0f});
     if (auto* track = bar->GetComponent<eu::Image>()) {
         track->raycastTarget = false;
         track->color = theme::Rgb(0x0B1030, 0.55f);
     }
-    bar->SetInteractable(false);
+    if (auto* handle = dynamic_cast<eu::Image*>(bar->targetGraphic.Get())) handle->color = theme::TEXT;
     Place(bar, {0.5f, 0.0f}, {0.0f, STRIP_Y + STRIP_HEIGHT * 0.5f + 50.0f});
     cars->SetHorizontalScrollbar(bar);
     panel->scrollToFollow = bar;
