@@ -88,6 +88,14 @@ public:
         HOOK_GUI = 8
     };
     std::uint8_t frameHooks() const { return m_frameHooks; }
+    // Which physics callbacks the concrete type overrides (set by SceneObject::AddComponent), so
+    // that contacts are told only to components that listen. A component attached any other way
+    // hears them all.
+    enum PhysicsHooks : std::uint8_t {
+        HOOK_TRIGGER = 1,    // OnTriggerEnter or OnTriggerExit
+        HOOK_COLLISION = 2,  // OnCollisionEnter or OnCollisionExit
+    };
+    std::uint8_t physicsHooks() const { return m_physicsHooks; }
 
 private:
     friend class SceneObject;
@@ -99,6 +107,7 @@ private:
     bool m_startQueued = false;
     bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     std::uint8_t m_frameHooks = 0;
+    std::uint8_t m_physicsHooks = HOOK_TRIGGER | HOOK_COLLISION;
     int m_hookIndex[4] = {-1, -1, -1, -1};  // slots in the engine's per-frame lists
     int m_executionOrder = 0;               // its type's order (Engine::executionOrder)
     std::uint64_t m_sequence = 0;           // creation order among all components

@@ -12,6 +12,7 @@ SceneObject::SceneObject(Engine& engine, std::string name, std::unique_ptr<Trans
     m_transform = transform.get();
     m_transform->m_object = this;
     m_transform->m_awoken = true;  // transforms have no behaviour of their own
+    m_transform->m_physicsHooks = 0;
     m_components.push_back(std::move(transform));
 }
 
@@ -22,7 +23,11 @@ void SceneObject::SetLayer(int layer) {
         log::Error("Layer " + std::to_string(layer) + " is out of range 0..31 (object '" + m_name + "')");
         return;
     }
+    if (layer == m_layer) return;
     m_layer = layer;
+    // Whoever keeps a copy of the layer (a collider's filter) hears of it with the transform's
+    // watchers.
+    m_transform->NotifyWatchers();
 }
 
 Scene* SceneObject::scene() const {
@@ -39,6 +44,7 @@ SceneObject* SceneObject::parentObject() const {
 void SceneObject::AttachComponent(std::unique_ptr<Component> owned) {
     Component* c = owned.get();
     c->m_object = this;
+    m_physicsHooks |= c->m_physicsHooks;
     m_components.push_back(std::move(owned));
     m_engine.OnComponentAttached(c);
     if (!m_activeInHierarchy || IsDestroyRequested()) return;

@@ -44,6 +44,7 @@ public:
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T* c = owned.get();
         c->m_frameHooks = FrameHooksOf<T>();
+        c->m_physicsHooks = PhysicsHooksOf<T>();
         AttachComponent(std::move(owned));
         return c;
     }
@@ -89,6 +90,10 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    // The physics callbacks (Component::PhysicsHooks) that some component of this object may
+    // take: every component's that was ever attached, so a contact with an object that has no
+    // listener is passed over without looking at its components.
+    std::uint8_t physicsHooks() const { return m_physicsHooks; }
     SceneObject* parentObject() const;
 
 private:
@@ -109,6 +114,39 @@ private:
         if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) h |= Component::HOOK_GUI;
         return h;
     }
+    // Which physics callbacks T overrides; one that cannot be named from here (not public, or
+    // overloaded) counts as overridden.
+    template <class T>
+    static std::uint8_t PhysicsHooksOf() {
+        using TriggerHook = void (Component::*)(Collider&);
+        using CollisionHook = void (Component::*)(const Collision&);
+        std::uint8_t h = 0;
+        if constexpr (requires { &T::OnTriggerEnter; }) {
+            if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>)
+                h |= Component::HOOK_TRIGGER;
+        } else {
+            h |= Component::HOOK_TRIGGER;
+        }
+        if constexpr (requires { &T::OnTriggerExit; }) {
+            if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+                h |= Component::HOOK_TRIGGER;
+        } else {
+            h |= Component::HOOK_TRIGGER;
+        }
+        if constexpr (requires { &T::OnCollisionEnter; }) {
+            if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>)
+                h |= Component::HOOK_COLLISION;
+        } else {
+            h |= Component::HOOK_COLLISION;
+        }
+        if constexpr (requires { &T::OnCollisionExit; }) {
+            if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>)
+                h |= Component::HOOK_COLLISION;
+        } else {
+            h |= Component::HOOK_COLLISION;
+        }
+        return h;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;
@@ -125,6 +163,7 @@ private:
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
+    std::uint8_t m_physicsHooks = 0;
     Scene* m_scene = nullptr;  // meaningful on roots; children report their root's scene
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;  // [0] is the transform

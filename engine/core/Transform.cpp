@@ -42,11 +42,48 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
     return e;
 }
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    for (TransformWatcher* w = m_watchers; w;) {
+        TransformWatcher* next = w->m_nextWatcher;
+        w->m_watched = nullptr;
+        w->m_prevWatcher = w->m_nextWatcher = nullptr;
+        w = next;
+    }
+}
+
+TransformWatcher::~TransformWatcher() {
+    if (m_watched) m_watched->RemoveWatcher(this);
+}
+
+void Transform::AddWatcher(TransformWatcher* w) {
+    if (!w || w->m_watched == this) return;
+    if (w->m_watched) w->m_watched->RemoveWatcher(w);
+    w->m_watched = this;
+    w->m_prevWatcher = nullptr;
+    w->m_nextWatcher = m_watchers;
+    if (m_watchers) m_watchers->m_prevWatcher = w;
+    m_watchers = w;
+}
+
+void Transform::RemoveWatcher(TransformWatcher* w) {
+    if (!w || w->m_watched != this) return;
+    if (w->m_prevWatcher)
+        w->m_prevWatcher->m_nextWatcher = w->m_nextWatcher;
+    else
+        m_watchers = w->m_nextWatcher;
+    if (w->m_nextWatcher) w->m_nextWatcher->m_prevWatcher = w->m_prevWatcher;
+    w->m_watched = nullptr;
+    w->m_prevWatcher = w->m_nextWatcher = nullptr;
+}
+
+void Transform::NotifyWatchers() {
+    for (TransformWatcher* w = m_watchers; w; w = w->m_nextWatcher) w->OnWatchedTransformChanged();
+}
 
 void Transform::MarkWorldDirty() {
     m_worldDirty = true;
     ++m_worldVersion;
+    if (m_watchers) NotifyWatchers();
     for (Transform* c : m_children) c->MarkWorldDirty();
 }
 
@@ -84,6 +121,8 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
+    // A root's matrix carries its local position unchanged in the last column.
+    if (!m_parent) return m_localPosition;
     return glm::vec3(localToWorldMatrix()[3]);
 }
 
@@ -112,8 +151,15 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-    SetRotation(r);
-    SetPosition(p);
+    // Both locals depend on the parent alone, so one change of the world pose is enough.
+    if (m_parent) {
+        m_localRotation = glm::normalize(glm::inverse(m_parent->rotation()) * r);
+        m_localPosition = glm::vec3(glm::inverse(m_parent->localToWorldMatrix()) * glm::vec4(p, 1.0f));
+    } else {
+        m_localRotation = glm::normalize(r);
+        m_localPosition = p;
+    }
+    MarkWorldDirty();
 }
 
 glm::vec3 Transform::forward() const {

@@ -15,6 +15,34 @@ namespace engine {
 
 enum class Space { Self, World };
 
+class Transform;
+
+// Something that keeps its own copy of a transform's world pose (a collider in the physics world)
+// and is told when that copy may be stale, so that it never has to check every frame. The call
+// comes from inside the transform's setters: note the change (set a flag, queue the watcher) and
+// do the work later; never move transforms or add or remove watchers from it.
+class TransformWatcher {
+public:
+    // The world pose or scale of the watched transform may have changed (it or an ancestor moved,
+    // turned, scaled or was re-parented), or its object's layer changed.
+    virtual void OnWatchedTransformChanged() = 0;
+    // The transform being watched, or nullptr.
+    Transform* watched() const { return m_watched; }
+
+protected:
+    TransformWatcher() = default;
+    TransformWatcher(const TransformWatcher&) = delete;
+    TransformWatcher& operator=(const TransformWatcher&) = delete;
+    // Stops watching (either may go first).
+    ~TransformWatcher();
+
+private:
+    friend class Transform;
+    Transform* m_watched = nullptr;
+    TransformWatcher* m_prevWatcher = nullptr;
+    TransformWatcher* m_nextWatcher = nullptr;
+};
+
 class Transform : public Component {
 public:
     Transform() = default;
@@ -76,6 +104,11 @@ public:
     // Bumped whenever this transform's world pose may have changed (it or an ancestor moved).
     std::uint64_t worldVersion() const { return m_worldVersion; }
 
+    // Watchers hear of every change that bumps worldVersion, and of a change of the object's
+    // layer. A watcher watches one transform at a time (adding it here moves it from any other).
+    void AddWatcher(TransformWatcher* watcher);
+    void RemoveWatcher(TransformWatcher* watcher);
+
 protected:
     // Hook for derived transforms (RectTransform) when the parent or the sibling order changes.
     virtual void OnHierarchyChanged() {}
@@ -84,6 +117,7 @@ private:
     friend class SceneObject;
     friend class Engine;
     void MarkWorldDirty();
+    void NotifyWatchers();
     void DetachFromParent();
 
     glm::vec3 m_localPosition{0.0f};
@@ -94,6 +128,7 @@ private:
     mutable glm::mat4 m_localToWorld{1.0f};
     mutable bool m_worldDirty = true;
     std::uint64_t m_worldVersion = 1;
+    TransformWatcher* m_watchers = nullptr;
 };
 
 // Quaternion from Euler angles in degrees (z, then x, then y) and back.

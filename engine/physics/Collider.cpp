@@ -39,6 +39,10 @@ void Collider::ShapeChanged() {
     if (m_world) m_world->Reregister(this);
 }
 
+void Collider::OnWatchedTransformChanged() {
+    if (m_world) m_world->MarkChanged(this);
+}
+
 void Collider::OnEnable() {
     if (Engine* e = Engine::Current()) PhysicsWorld::Of(*e).Register(this);
 }

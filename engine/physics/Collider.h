@@ -24,6 +24,7 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -39,7 +40,7 @@ struct PhysicsProxy {
     Rigidbody* body = nullptr;     // the body, or the body a separate trigger belongs to
 };
 
-class Collider : public Component {
+class Collider : public Component, private TransformWatcher {
 public:
     Collider();
     ~Collider() override;
@@ -73,7 +74,11 @@ private:
     friend class PhysicsWorld;
     friend class Rigidbody;
 
+    // The world brings this collider up to date before its next step or query.
+    void OnWatchedTransformChanged() override;
+
     PhysicsWorld* m_world = nullptr;
+    int m_dirtySlot = -1;    // place in the world's list of colliders to bring up to date
     std::uint32_t m_id = 0;  // stable for this collider's life, set on first registration
     bool m_isTrigger = false;
     glm::vec3 m_center{0.0f};

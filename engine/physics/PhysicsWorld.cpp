@@ -36,7 +36,9 @@ struct LayerFilter : btOverlapFilterCallback {
             return false;
         auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        if (o0->isStaticObject() && o1->isStaticObject()) return false;
+        const bool static0 = o0->isStaticObject(), static1 = o1->isStaticObject();
+        // A static collider belongs to no body, so only two moving objects can share one.
+        if (static0 || static1) return !(static0 && static1);
         const PhysicsProxy* x0 = ProxyOf(o0);
         const PhysicsProxy* x1 = ProxyOf(o1);
         return !(x0 && x1 && x0->body && x0->body == x1->body);
@@ -132,6 +134,13 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collides) {
     m_matrix.SetCollides(a, b, collides);
+    m_filtersStale = true;
+}
+
+int PhysicsWorld::compoundBodyCount() const {
+    return static_cast<int>(std::count_if(m_bodies.begin(), m_bodies.end(), [](const Rigidbody* rb) {
+        return !rb->m_plain && rb->m_shape->getNumChildShapes() > 0;
+    }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -156,6 +165,7 @@ void PhysicsWorld::Register(Collider* c) {
         return;
     }
     c->m_attached = rb;
+    c->transform()->AddWatcher(c);
     if (rb && !c->m_isTrigger) {
         rb->m_children.push_back(c);
         RebuildBody(rb);
@@ -169,6 +179,11 @@ void PhysicsWorld::Unregister(Collider* c, bool keepContacts) {
     if (c->m_world != this) return;
     const std::uint32_t id = c->m_id;
     if (!keepContacts) std::erase_if(m_touching, [id](const Pair& p) { return p.a == id || p.b == id; });
+    Unmark(c);
+    ++m_colliderRemovals;
+    // Its own pointer: the transform may already be gone when a collider outlives its object.
+    TransformWatcher* watcher = c;
+    if (Transform* t = watcher->watched()) t->RemoveWatcher(watcher);
     if (c->m_object) RemoveSeparate(c);
     if (Rigidbody* rb = c->m_attached) {
         std::erase(rb->m_triggers, c);
@@ -216,7 +231,37 @@ void PhysicsWorld::RemoveSeparate(Collider* c) {
     c->m_index = -1;
 }
 
-void PhysicsWorld::SyncSeparate(Collider* c) {
+void PhysicsWorld::MarkChanged(Collider* c) {
+    if (c->m_object) {
+        if (c->m_dirtySlot >= 0) return;
+        c->m_dirtySlot = static_cast<int>(m_changedColliders.size());
+        m_changedColliders.push_back(c);
+    } else if (c->m_attached) {
+        // Part of a body's shape: the body places it.
+        MarkChanged(c->m_attached);
+    }
+}
+
+void PhysicsWorld::MarkChanged(Rigidbody* rb) {
+    // The poses the world writes itself need no bringing back (SyncBody would find them current).
+    if (rb->m_dirtySlot >= 0 || m_writingPoses) return;
+    rb->m_dirtySlot = static_cast<int>(m_changedBodies.size());
+    m_changedBodies.push_back(rb);
+}
+
+void PhysicsWorld::Unmark(Collider* c) {
+    if (c->m_dirtySlot < 0) return;
+    m_changedColliders[static_cast<std::size_t>(c->m_dirtySlot)] = nullptr;
+    c->m_dirtySlot = -1;
+}
+
+void PhysicsWorld::Unmark(Rigidbody* rb) {
+    if (rb->m_dirtySlot < 0) return;
+    m_changedBodies[static_cast<std::size_t>(rb->m_dirtySlot)] = nullptr;
+    rb->m_dirtySlot = -1;
+}
+
+void PhysicsWorld::SyncSeparate(Collider* c, bool beforeStep) {
     const Transform* t = c->transform();
     if (t->worldVersion() == c->m_syncedVersion) return;
     c->m_syncedVersion = t->worldVersion();
@@ -237,7 +282,7 @@ void PhysicsWorld::SyncSeparate(Collider* c) {
         }
     }
     object->setWorldTransform(SeparatePose(c));
-    m_world->updateSingleAabb(object);
+    if (!beforeStep || !object->isActive()) m_world->updateSingleAabb(object);
 }
 
 btTransform PhysicsWorld::SeparatePose(const Collider* c) const {
@@ -265,6 +310,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
     rb->m_body->setUserPointer(&rb->m_proxy);
     rb->m_index = static_cast<int>(m_bodies.size());
     m_bodies.push_back(rb);
+    rb->transform()->AddWatcher(rb);
     RebuildBody(rb, true);
     if (!rb->m_isKinematic) {
         rb->m_body->setLinearVelocity(bt::Vec(rb->m_velocity) * rb->m_body->getLinearFactor());
@@ -283,6 +329,9 @@ void PhysicsWorld::Register(Rigidbody* rb) {
 void PhysicsWorld::Unregister(Rigidbody* rb) {
     if (rb->m_world != this) return;
     rb->m_leaving = true;
+    Unmark(rb);
+    TransformWatcher* watcher = rb;
+    if (Transform* t = watcher->watched()) t->RemoveWatcher(watcher);
     btRigidBody* body = rb->m_body.get();
     if (!rb->m_isKinematic) {
         rb->m_velocity = bt::Vec(body->getLinearVelocity());
@@ -334,6 +383,13 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb, bool resetPose) {
         compound->addChildShape(toBody * bt::Pose(pose.position, pose.rotation), c->m_shape.get());
     }
     compound->recalculateLocalAabb();
+    // One collider right at the body's origin needs no compound around it (a compound costs a
+    // child lookup in every contact and query). The compound is kept up to date all the same:
+    // the mass properties come from it either way, so a body moves the same with both shapes.
+    rb->m_plain = rb->m_children.size() == 1 && rb->m_children[0]->transform() == rb->transform() &&
+                  rb->m_children[0]->m_center == glm::vec3(0.0f);
+    body->setCollisionShape(rb->m_plain ? compound->getChildShape(0)
+                                        : static_cast<btCollisionShape*>(compound));
 
     int flags = body->getCollisionFlags() &
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
@@ -388,7 +444,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb, bool resetPose) {
     m_world->addRigidBody(body, static_cast<int>(rb->m_group), static_cast<int>(rb->m_mask));
 }
 
-void PhysicsWorld::SyncBody(Rigidbody* rb) {
+void PhysicsWorld::SyncBody(Rigidbody* rb, bool beforeStep) {
     btRigidBody* body = rb->m_body.get();
     const Transform* t = rb->transform();
     const std::uint64_t version = t->worldVersion();
@@ -408,7 +464,7 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
             rb->m_previous = rb->m_current = {pose.position, pose.rotation};
             body->activate(true);
         }
-        m_world->updateSingleAabb(body);
+        if (!beforeStep || !body->isActive()) m_world->updateSingleAabb(body);
     }
     // Solid colliders on child objects that moved relative to the body.
     if (rb->m_children.empty()) return;
@@ -434,11 +490,12 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
             moved = true;
         }
     }
-    if (rebuild) {
+    if (rebuild || (moved && rb->m_plain)) {
+        // A plain shape that moved off the body's origin needs its compound now.
         RebuildBody(rb);
     } else if (moved) {
         rb->m_shape->recalculateLocalAabb();
-        m_world->updateSingleAabb(body);
+        if (!beforeStep || !body->isActive()) m_world->updateSingleAabb(body);
     }
 }
 
@@ -446,31 +503,62 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
 // The step
 
 void PhysicsWorld::SyncTransforms() {
+    SyncChanged(false);
+}
+
+void PhysicsWorld::SyncChanged(bool beforeStep) {
+    m_checkedLastSync = 0;
+    if (m_filtersStale) {
+        m_filtersStale = false;
+        SyncFilters();
+    }
     // Bodies first: triggers on a dynamic body are placed by the body's (possibly teleported) pose.
-    for (std::size_t i = 0; i < m_bodies.size(); ++i) SyncBody(m_bodies[i]);
-    for (Collider* c : m_separate) SyncSeparate(c);
+    // Nothing here moves a transform, so the lists do not grow while they are walked.
+    for (std::size_t i = 0; i < m_changedBodies.size(); ++i) {
+        Rigidbody* rb = m_changedBodies[i];
+        if (!rb) continue;
+        rb->m_dirtySlot = -1;
+        ++m_checkedLastSync;
+        SyncBodyFilter(rb);
+        SyncBody(rb, beforeStep);
+    }
+    m_changedBodies.clear();
+    for (std::size_t i = 0; i < m_changedColliders.size(); ++i) {
+        Collider* c = m_changedColliders[i];
+        if (!c) continue;
+        c->m_dirtySlot = -1;
+        ++m_checkedLastSync;
+        SyncSeparateFilter(c);
+        SyncSeparate(c, beforeStep);
+    }
+    m_changedColliders.clear();
+}
+
+void PhysicsWorld::SyncSeparateFilter(Collider* c) {
+    const int layer = c->gameObject()->layer();
+    const std::uint32_t group = FilterGroup(layer), mask = m_matrix.Row(layer);
+    if (group == c->m_group && mask == c->m_mask) return;
+    // Re-adding drops the stale pairs and finds the new ones at once.
+    c->m_group = group;
+    c->m_mask = mask;
+    m_world->removeCollisionObject(c->m_object.get());
+    m_world->addCollisionObject(c->m_object.get(), static_cast<int>(group), static_cast<int>(mask));
+}
+
+void PhysicsWorld::SyncBodyFilter(Rigidbody* rb) {
+    if (rb->m_children.empty()) return;
+    const int layer = rb->gameObject()->layer();
+    if (FilterGroup(layer) != rb->m_group || m_matrix.Row(layer) != rb->m_mask) RebuildBody(rb);
 }
 
 void PhysicsWorld::SyncFilters() {
-    for (Collider* c : m_separate) {
-        const int layer = c->gameObject()->layer();
-        const std::uint32_t group = FilterGroup(layer), mask = m_matrix.Row(layer);
-        if (group == c->m_group && mask == c->m_mask) continue;
-        // Re-adding drops the stale pairs and finds the new ones at once.
-        c->m_group = group;
-        c->m_mask = mask;
-        m_world->removeCollisionObject(c->m_object.get());
-        m_world->addCollisionObject(c->m_object.get(), static_cast<int>(group), static_cast<int>(mask));
-    }
-    for (std::size_t i = 0; i < m_bodies.size(); ++i) {
-        Rigidbody* rb = m_bodies[i];
-        if (rb->m_children.empty()) continue;
-        const int layer = rb->gameObject()->layer();
-        if (FilterGroup(layer) != rb->m_group || m_matrix.Row(layer) != rb->m_mask) RebuildBody(rb);
-    }
+    m_checkedLastSync += static_cast<int>(m_separate.size() + m_bodies.size());
+    for (Collider* c : m_separate) SyncSeparateFilter(c);
+    for (std::size_t i = 0; i < m_bodies.size(); ++i) SyncBodyFilter(m_bodies[i]);
 }
 
 void PhysicsWorld::WriteDynamicPoses() {
+    m_writingPoses = true;
     for (Rigidbody* rb : m_bodies) {
         if (rb->m_isKinematic) continue;
         btRigidBody* body = rb->m_body.get();
@@ -481,11 +569,11 @@ void PhysicsWorld::WriteDynamicPoses() {
         rb->transform()->SetPositionAndRotation(rb->m_current.position, rb->m_current.rotation);
         rb->m_writtenVersion = rb->transform()->worldVersion();
     }
+    m_writingPoses = false;
 }
 
 void PhysicsWorld::OnPhysicsStep(float dt) {
-    SyncFilters();
-    SyncTransforms();
+    SyncChanged(true);
     for (Rigidbody* rb : m_bodies)
         if (!rb->m_isKinematic) rb->m_stepStartVelocity = bt::Vec(rb->m_body->getLinearVelocity());
     m_world->stepSimulation(dt, 0, dt);
@@ -498,6 +586,7 @@ void PhysicsWorld::OnVisibility() {
     if (time.fixedDeltaTime <= 0.0f) return;
     const float alpha =
         std::clamp(static_cast<float>(time.fixedAccumulator / time.fixedDeltaTime), 0.0f, 1.0f);
+    m_writingPoses = true;
     for (Rigidbody* rb : m_bodies) {
         if (rb->m_isKinematic || rb->m_interpolation != RigidbodyInterpolation::Interpolate) continue;
         const Rigidbody::Pose& a = rb->m_previous;
@@ -513,6 +602,7 @@ void PhysicsWorld::OnVisibility() {
         rb->transform()->SetPositionAndRotation(p, r);
         rb->m_writtenVersion = rb->transform()->worldVersion();
     }
+    m_writingPoses = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -527,6 +617,13 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
     if (childIndex >= 0 && childIndex < static_cast<int>(children.size()))
         return children[static_cast<std::size_t>(childIndex)];
     return children.front();
+}
+
+Collider* PhysicsWorld::SingleColliderOf(const btCollisionObject* object) const {
+    const PhysicsProxy* p = ProxyOf(object);
+    if (!p) return nullptr;
+    if (p->collider) return p->collider;
+    return p->body && p->body->m_children.size() == 1 ? p->body->m_children.front() : nullptr;
 }
 
 // A contact's velocity: a dynamic body's as it went into the step (before the solver stopped it),
@@ -545,27 +642,48 @@ void PhysicsWorld::CollectContacts(std::vector<Pair>& out) const {
         if (points == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        const glm::vec3 v0 = VelocityOf(o0), v1 = VelocityOf(o1);
+        auto add = [&](Collider* c0, Collider* c1, const btManifoldPoint& pt) {
+            Pair p;
+            p.trigger = c0->isTrigger() || c1->isTrigger();
+            p.point = bt::Vec(pt.getPositionWorldOnB());
+            p.normalOnB = bt::Vec(pt.m_normalWorldOnB);  // from body1 towards body0
+            p.distance = pt.getDistance();
+            p.velocityA = v0;
+            p.velocityB = v1;
+            p.a = c0->m_id;
+            p.b = c1->m_id;
+            p.colliderA = c0;
+            p.colliderB = c1;
+            if (p.a > p.b) {
+                std::swap(p.a, p.b);
+                std::swap(p.colliderA, p.colliderB);
+                std::swap(p.velocityA, p.velocityB);
+                p.normalOnB = -p.normalOnB;
+            }
+            out.push_back(p);
+        };
+        Collider* only0 = SingleColliderOf(o0);
+        Collider* only1 = SingleColliderOf(o1);
+        if (only0 && only1) {
+            // One collider on each side (the usual case): only the deepest touching point of the
+            // manifold can be the pair's record.
+            if (only0 == only1 || only0->gameObject() == only1->gameObject()) continue;
+            int deepest = -1;
+            for (int j = 0; j < points; ++j) {
+                const float d = m->getContactPoint(j).getDistance();
+                if (d <= 0.0f && (deepest < 0 || d < m->getContactPoint(deepest).getDistance())) deepest = j;
+            }
+            if (deepest >= 0) add(only0, only1, m->getContactPoint(deepest));
+            continue;
+        }
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > 0.0f) continue;
             Collider* c0 = ColliderOf(o0, pt.m_index0);
             Collider* c1 = ColliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1 || c0->gameObject() == c1->gameObject()) continue;
-            Pair p;
-            p.trigger = c0->isTrigger() || c1->isTrigger();
-            p.point = bt::Vec(pt.getPositionWorldOnB());
-            p.normalOnB = bt::Vec(pt.m_normalWorldOnB);  // from body1 towards body0
-            p.distance = pt.getDistance();
-            p.velocityA = VelocityOf(o0);
-            p.velocityB = VelocityOf(o1);
-            p.a = c0->m_id;
-            p.b = c1->m_id;
-            if (p.a > p.b) {
-                std::swap(p.a, p.b);
-                std::swap(p.velocityA, p.velocityB);
-                p.normalOnB = -p.normalOnB;
-            }
-            out.push_back(p);
+            add(c0, c1, pt);
         }
     }
 }
@@ -573,36 +691,51 @@ void PhysicsWorld::CollectContacts(std::vector<Pair>& out) const {
 void PhysicsWorld::DeliverContacts() {
     m_scratch.clear();
     CollectContacts(m_scratch);
-    // One record per pair: its deepest point comes first and is kept.
-    std::stable_sort(m_scratch.begin(), m_scratch.end(), [](const Pair& x, const Pair& y) {
-        return x.SameKey(y) ? x.distance < y.distance : x < y;
+    // One record per pair: its deepest point comes first and is kept (of equal ones, the first
+    // found). std::sort with the finding order as the last key: stable_sort would allocate.
+    for (std::size_t i = 0; i < m_scratch.size(); ++i) m_scratch[i].found = static_cast<std::uint32_t>(i);
+    std::sort(m_scratch.begin(), m_scratch.end(), [](const Pair& x, const Pair& y) {
+        if (!x.SameKey(y)) return x < y;
+        return x.distance != y.distance ? x.distance < y.distance : x.found < y.found;
     });
     m_scratch.erase(std::unique(m_scratch.begin(), m_scratch.end(),
                                 [](const Pair& x, const Pair& y) { return x.SameKey(y); }),
                     m_scratch.end());
 
-    std::vector<Pair> exits, enters;
+    // Taken out for the delivery and put back after it, keeping their capacity: a callback that
+    // steps the world again (a test harness) works on buffers of its own.
+    std::vector<Pair> exits = std::move(m_exits), enters = std::move(m_enters);
+    exits.clear();
+    enters.clear();
     std::set_difference(m_touching.begin(), m_touching.end(), m_scratch.begin(), m_scratch.end(),
                         std::back_inserter(exits));
     std::set_difference(m_scratch.begin(), m_scratch.end(), m_touching.begin(), m_touching.end(),
                         std::back_inserter(enters));
     // Exits report the contact as it last was.
     std::swap(m_touching, m_scratch);
-    if (exits.empty() && enters.empty()) return;
-    for (const Pair& p : exits) Deliver(p, false);
-    for (const Pair& p : enters) Deliver(p, true);
+    const std::uint64_t removals = m_colliderRemovals;
+    for (const Pair& p : exits) Deliver(p, false, removals);
+    for (const Pair& p : enters) Deliver(p, true, removals);
+    m_exits = std::move(exits);
+    m_enters = std::move(enters);
 }
 
-void PhysicsWorld::Deliver(const Pair& pair, bool enter) {
+void PhysicsWorld::Deliver(const Pair& pair, bool enter, std::uint64_t removalsAtStart) {
+    const std::uint8_t hook = pair.trigger ? Component::HOOK_TRIGGER : Component::HOOK_COLLISION;
     // Each side hears about the other; either may leave the world in a callback.
     for (int side = 0; side < 2; ++side) {
         const std::uint32_t selfId = side == 0 ? pair.a : pair.b;
         const std::uint32_t otherId = side == 0 ? pair.b : pair.a;
-        auto self = m_colliders.find(selfId);
-        auto other = m_colliders.find(otherId);
-        if (self == m_colliders.end() || other == m_colliders.end()) return;
-        Collider* me = self->second;
-        Collider* them = other->second;
+        Collider* me = side == 0 ? pair.colliderA : pair.colliderB;
+        Collider* them = side == 0 ? pair.colliderB : pair.colliderA;
+        if (m_colliderRemovals != removalsAtStart) {
+            // Some collider left the world during this delivery: look both up again.
+            auto self = m_colliders.find(selfId);
+            auto other = m_colliders.find(otherId);
+            if (self == m_colliders.end() || other == m_colliders.end()) return;
+            me = self->second;
+            them = other->second;
+        }
         // An object destroyed earlier in this frame takes no further part.
         if (me->IsDestroyRequested() || them->IsDestroyRequested()) return;
 
@@ -622,15 +755,30 @@ void PhysicsWorld::Deliver(const Pair& pair, bool enter) {
             targets[1] = me->m_attached->gameObject();
         const Ref<Collider> themRef(them);
         for (SceneObject* target : targets) {
-            if (!target) continue;
-            std::vector<Ref<Component>> components;
-            components.reserve(target->components().size());
-            for (auto& c : target->components()) components.emplace_back(c.get());
-            for (const Ref<Component>& ref : components) {
-                Component* c = ref.Get();
+            if (!target || !(target->physicsHooks() & hook)) continue;
+            // The listeners as they are now (components of types that take this callback), held
+            // weakly because a callback may destroy any of them, on top of the shared stack;
+            // popped on every way out.
+            const std::size_t base = m_listeners.size();
+            struct Pop {
+                std::vector<Ref<Component>>& stack;
+                std::size_t base;
+                ~Pop() { stack.resize(base); }
+            } pop{m_listeners, base};
+            for (auto& c : target->components())
+                if (c->physicsHooks() & hook) m_listeners.emplace_back(c.get());
+            const std::size_t end = m_listeners.size();
+            std::uint64_t removals = m_colliderRemovals;
+            for (std::size_t i = base; i < end; ++i) {
+                Component* c = m_listeners[i].Get();
                 if (!c || !c->isActiveAndEnabled() || c->IsDestroyRequested()) continue;
-                // Stop as soon as either collider has left the world.
-                if (!m_colliders.contains(selfId) || !m_colliders.contains(otherId) || !themRef) return;
+                // Stop as soon as either collider has left the world (looked up again only when
+                // some collider left since the last look).
+                if (!themRef) return;
+                if (removals != m_colliderRemovals) {
+                    if (!m_colliders.contains(selfId) || !m_colliders.contains(otherId)) return;
+                    removals = m_colliderRemovals;
+                }
                 if (pair.trigger) {
                     if (enter)
                         GuardedCall("OnTriggerEnter", c, [&] { c->OnTriggerEnter(*them); });

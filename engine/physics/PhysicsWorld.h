@@ -62,7 +62,10 @@ public:
     // This world's copy of the layer matrix; edits apply at the next step.
     const CollisionMatrix& matrix() const { return m_matrix; }
     void SetLayerCollision(int a, int b, bool collides);
-    void SetMatrix(const CollisionMatrix& matrix) { m_matrix = matrix; }
+    void SetMatrix(const CollisionMatrix& matrix) {
+        m_matrix = matrix;
+        m_filtersStale = true;
+    }
 
     // The nearest hit of a box of `halfExtents` (metres) turned by `orientation`, swept from
     // `center` along `direction` up to `maxDistance` metres, among colliders whose layer is in
@@ -77,12 +80,21 @@ public:
     bool queriesHitTriggers = true;
 
     // Pushes every moved transform to its collider or kinematic body (also done before each step).
+    // Only colliders and bodies whose transform or layer changed since they were last brought up
+    // to date are looked at: their transforms tell the world (TransformWatcher), so a collider
+    // that does not move costs nothing per step.
     void SyncTransforms();
 
     // Counts for diagnostics and tests.
     int colliderObjectCount() const { return static_cast<int>(m_separate.size()); }
     int bodyCount() const { return static_cast<int>(m_bodies.size()); }
     int touchingPairCount() const { return static_cast<int>(m_touching.size()); }
+    // Separate colliders and bodies the last step or query brought up to date (those whose
+    // transform or layer had changed, or all of them after an edit of the layer matrix).
+    int checkedLastSync() const { return m_checkedLastSync; }
+    // Bodies whose shape is a compound of their colliders (several of them, or one away from the
+    // body's origin); the others use their one collider's shape as it is.
+    int compoundBodyCount() const;
 
 private:
     friend class Collider;
@@ -95,6 +107,11 @@ private:
         glm::vec3 normalOnB{0.0f};  // from b towards a
         float distance = 0.0f;      // of the contact point, metres, <= 0 (more negative is deeper)
         glm::vec3 velocityA{0.0f}, velocityB{0.0f};
+        std::uint32_t found = 0;  // order in which the step's contacts were collected
+        // The colliders of a and b. Every pair in m_touching refers to registered colliders (one
+        // that leaves takes its pairs along), so these hold until a collider leaves the world.
+        Collider* colliderA = nullptr;
+        Collider* colliderB = nullptr;
         bool operator<(const Pair& o) const {
             return a != o.a ? a < o.a : (b != o.b ? b < o.b : trigger < o.trigger);
         }
@@ -115,16 +132,32 @@ private:
 
     void AddSeparate(Collider* c);
     void RemoveSeparate(Collider* c);
-    void SyncSeparate(Collider* c);
+    // The transform or layer of a registered collider or body changed (from its watcher).
+    void MarkChanged(Collider* c);
+    void MarkChanged(Rigidbody* rb);
+    void Unmark(Collider* c);
+    void Unmark(Rigidbody* rb);
+    // Brings the changed colliders and bodies up to date. Right before a step, Bullet refreshes
+    // the boxes of awake objects itself, so only sleeping and static ones are refreshed here.
+    void SyncChanged(bool beforeStep);
+    void SyncSeparate(Collider* c, bool beforeStep);
+    void SyncSeparateFilter(Collider* c);
+    void SyncBodyFilter(Rigidbody* rb);
     // The world pose of a separate collider's object.
     btTransform SeparatePose(const Collider* c) const;
-    void SyncBody(Rigidbody* rb);
+    void SyncBody(Rigidbody* rb, bool beforeStep);
+    // Every filter, after an edit of the matrix.
     void SyncFilters();
     void WriteDynamicPoses();
     void CollectContacts(std::vector<Pair>& out) const;
     void DeliverContacts();
-    void Deliver(const Pair& pair, bool enter);
+    // `removalsAtStart`: m_colliderRemovals when the delivery began (while it holds, the pair's
+    // collider pointers are good).
+    void Deliver(const Pair& pair, bool enter, std::uint64_t removalsAtStart);
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    // The one collider an object stands for whatever the contact's child index, or nullptr when
+    // it stands for several (or none).
+    Collider* SingleColliderOf(const btCollisionObject* object) const;
     static glm::vec3 VelocityOf(const btCollisionObject* object);
     std::uint32_t FilterGroup(int layer) const { return 1u << layer; }
 
@@ -142,8 +175,16 @@ private:
     std::unordered_map<std::uint32_t, Collider*> m_colliders;  // every registered collider by id
     std::vector<Collider*> m_separate;                         // colliders with their own object
     std::vector<Rigidbody*> m_bodies;
-    std::vector<Pair> m_touching;  // sorted
-    std::vector<Pair> m_scratch;
+    std::vector<Collider*> m_changedColliders;  // separate colliders to bring up to date (nullptr: gone)
+    std::vector<Rigidbody*> m_changedBodies;    // bodies to bring up to date (nullptr: gone)
+    bool m_filtersStale = false;                // the matrix changed: every filter is checked once
+    bool m_writingPoses = false;                // the world writes body poses to their transforms
+    int m_checkedLastSync = 0;
+    std::uint64_t m_colliderRemovals = 0;  // counts colliders leaving the world
+    std::vector<Pair> m_touching;          // sorted
+    // Buffers kept from step to step, so delivering contacts allocates nothing once warm.
+    std::vector<Pair> m_scratch, m_exits, m_enters;
+    std::vector<Ref<Component>> m_listeners;  // a stack: nested deliveries each use their own top
 };
 
 }  // namespace engine

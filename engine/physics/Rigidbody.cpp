@@ -15,6 +15,10 @@ Rigidbody::~Rigidbody() {
     if (m_world) m_world->Unregister(this);
 }
 
+void Rigidbody::OnWatchedTransformChanged() {
+    if (m_world) m_world->MarkChanged(this);
+}
+
 void Rigidbody::OnEnable() {
     if (Engine* e = Engine::Current()) PhysicsWorld::Of(*e).Register(this);
 }

@@ -53,7 +53,7 @@ enum class ForceMode {
     VelocityChange,  // m/s, at once, whatever the mass
 };
 
-class Rigidbody final : public Component {
+class Rigidbody final : public Component, private TransformWatcher {
 public:
     Rigidbody();
     ~Rigidbody() override;
@@ -99,6 +99,9 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
+    // The world brings this body up to date before its next step or query.
+    void OnWatchedTransformChanged() override;
+
     bool m_isKinematic = false;
     bool m_useGravity = true;
     std::uint32_t m_constraints = CONSTRAINTS_NONE;
@@ -108,7 +111,11 @@ private:
 
     PhysicsWorld* m_world = nullptr;
     bool m_leaving = false;  // unregistering: colliders must not attach to it
+    int m_dirtySlot = -1;    // place in the world's list of bodies to bring up to date
+    // The solid colliders placed relative to the body; the body uses it unless it has one
+    // collider right at its origin, which it then uses on its own (m_plain).
     std::unique_ptr<btCompoundShape> m_shape;
+    bool m_plain = false;
     std::unique_ptr<btRigidBody> m_body;
     std::vector<Collider*> m_children;  // solid colliders in the shape, by child index
     std::vector<Collider*> m_triggers;  // separate triggers that belong to this body
