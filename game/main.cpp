@@ -259,9 +259,12 @@ int RunHeadless(const Options& opt) {
     InstallLogConsole(engine, opt);
     InstallAutopilot(engine, opt);
     // The autopilot quits after its last race; the frame limit only guards against a stuck race.
-    const int frames = opt.frames >= 0 ? opt.frames : opt.autopilot ? (opt.races + 1) * 60 * 60 * 10 : 600;
+    // Ten minutes of frames a race: a 64-bit count, as a long run's limit overflows an int.
+    const long long frames = opt.frames >= 0 ? opt.frames
+                             : opt.autopilot ? (static_cast<long long>(opt.races) + 1) * 60 * 60 * 10
+                                             : 600;
     constexpr double FRAME_TIME = 1.0 / 60.0;
-    int ran = 0;
+    long long ran = 0;
     for (; ran < frames && !engine.quitRequested(); ++ran) {
         manual->Advance(FRAME_TIME);
         engine.RunFrame();
@@ -272,7 +275,7 @@ int RunHeadless(const Options& opt) {
     engine.RunApplicationQuit();
     FinishGameServices(engine);
     if (!opt.autopilot)
-        std::printf("headless: ran %d frames, scene '%s', state %s\n", ran,
+        std::printf("headless: ran %lld frames, scene '%s', state %s\n", ran,
                     engine.scenes().activeSceneName().c_str(), stateName.c_str());
     return 0;
 }
