@@ -267,10 +267,13 @@ int RunHeadless(const Options& opt) {
     InstallLogConsole(engine, opt);
     InstallAutopilot(engine, opt);
     // The autopilot quits after its last race; the frame limit only guards against a stuck run
-    // (a race, its garage and its results take well under 12 minutes).
-    const int frames = opt.frames >= 0 ? opt.frames : opt.autopilot ? (opt.races + 1) * 60 * 60 * 12 : 600;
+    // (a race, its garage and its results take well under 12 minutes). A 64-bit count, as a long
+    // run's limit overflows an int.
+    const long long frames = opt.frames >= 0 ? opt.frames
+                             : opt.autopilot ? (static_cast<long long>(opt.races) + 1) * 60 * 60 * 12
+                                             : 600;
     constexpr double FRAME_TIME = 1.0 / 60.0;
-    int ran = 0;
+    long long ran = 0;
     for (; ran < frames && !engine.quitRequested(); ++ran) {
         manual->Advance(FRAME_TIME);
         engine.RunFrame();
@@ -281,7 +284,7 @@ int RunHeadless(const Options& opt) {
     engine.RunApplicationQuit();
     FinishGameServices(engine);
     if (!opt.autopilot)
-        std::printf("headless: ran %d frames, scene '%s', state %s\n", ran,
+        std::printf("headless: ran %lld frames, scene '%s', state %s\n", ran,
                     engine.scenes().activeSceneName().c_str(), stateName.c_str());
     return 0;
 }

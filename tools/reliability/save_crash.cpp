@@ -4,6 +4,8 @@
 //   save_crash run KILLS [--dir DIR] [--seed S] [--cloud on|off|both] [--assets DIR] [--verbose]
 //       Plays KILLS kills (split between a signed-in and an offline player with --cloud both, the
 //       default) and prints the figures; exits 1 when any profile was lost.
+//   save_crash game KILLS --zracer PATH [--dir DIR] [--seed S] [--max-alive SECONDS] [--verbose]
+//       Kills the game binary itself (headless, autopilot, offline) KILLS times; see GameKills.h.
 //   save_crash child DATA_DIR CLOUD_DIR on|off ASSETS
 //       Starts the profile as the game does, then plays the game's save points one after another
 //       until it is killed. Before each step it writes "B <step> <save point>", and once the save
@@ -18,8 +20,6 @@
 // frame after the local save: a kill in between gives the cloud's one-save-older profile, which the
 // rules allow, provided the newer local profile is kept under the backup key.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,11 +41,18 @@
 #include "engine/core/Log.h"
 #include "game/profile/AndroidCloudSaveProvider.h"
 #include "game/profile/UserDataSaveHolder.h"
+#include "tools/reliability/ChildProcess.h"
+#include "tools/reliability/GameKills.h"
 #include "tools/reliability/SavePoints.h"
 #include "tools/reliability/SaveRig.h"
 
 namespace fs = std::filesystem;
+using reliability::Close;
+using reliability::Process;
+using reliability::ReadLine;
+using reliability::Reap;
 using reliability::SaveRig;
+using reliability::Spawn;
 
 namespace {
 
@@ -109,65 +116,6 @@ int Verify(char** argv) {
 
 // ---- The parent ----
 
-struct Process {
-    pid_t pid = -1;
-    int out = -1;  // the child's stdout
-    std::string buffer;
-};
-
-Process Spawn(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        std::perror("pipe");
-        std::exit(2);
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        std::perror("fork");
-        std::exit(2);
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    return {pid, fds[0], {}};
-}
-
-// The next complete line within `timeoutMs`; none on a timeout or at the end of the output.
-std::optional<std::string> ReadLine(Process& p, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (const auto nl = p.buffer.find('\n'); nl != std::string::npos) {
-            std::string line = p.buffer.substr(0, nl);
-            p.buffer.erase(0, nl + 1);
-            return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() < 0) return std::nullopt;
-        pollfd fd{p.out, POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-        char chunk[65536];
-        const ssize_t n = read(p.out, chunk, sizeof chunk);
-        if (n <= 0) return std::nullopt;
-        p.buffer.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
-int Reap(Process& p, bool kill) {
-    if (kill) ::kill(p.pid, SIGKILL);
-    int status = 0;
-    waitpid(p.pid, &status, 0);
-    return status;
-}
-
 struct State {
     std::string profile;  // JSON text
     std::string track;    // JSON text or "-"
@@ -230,7 +178,7 @@ void RunSeries(const Series& series, int kills, std::mt19937& random, const std:
     bool known = false;
     for (int k = 0; k < kills; ++k) {
         ++f.kills;
-        Process child = Spawn(childArgs);
+        Process child = Spawn("/proc/self/exe", childArgs);
         const bool early = random() % 10 == 0;
         long inFlightStep = -1;
         std::string inFlightPoint;
@@ -265,15 +213,15 @@ void RunSeries(const Series& series, int kills, std::mt19937& random, const std:
         Reap(child, true);
         // What the child wrote before it died is still in the pipe.
         while (auto line = ReadLine(child, 0)) take(*line);
-        close(child.out);
+        Close(child);
         if (done == 0) ++f.duringStart;
 
-        Process verify = Spawn(verifyArgs);
+        Process verify = Spawn("/proc/self/exe", verifyArgs);
         std::map<char, std::string> answer;
         while (auto line = ReadLine(verify, 60000))
             if (line->size() >= 2) answer[(*line)[0]] = line->substr(2);
-        close(verify.out);
         const int status = Reap(verify, false);
+        Close(verify);
 
         std::string verdict;
         auto loss = [&](const std::string& why) {
@@ -396,6 +344,40 @@ int Run(int argc, char** argv) {
     return f.losses == 0 ? 0 : 1;
 }
 
+int Game(int argc, char** argv) {
+    reliability::GameKillOptions o;
+    o.dir = fs::temp_directory_path() / fmt::format("zr_game_crash_{}", getpid());
+    o.assets = ZRACER_ASSETS_DIR;
+    o.seed = std::random_device{}();
+    bool keep = false;
+    const int kills = std::atoi(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--zracer" && more) {
+            o.zracer = argv[++i];
+        } else if (a == "--dir" && more) {
+            o.dir = argv[++i];
+            keep = true;
+        } else if (a == "--seed" && more) {
+            o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (a == "--max-alive" && more) {
+            o.maxSecondsAlive = std::atof(argv[++i]);
+        } else if (a == "--assets" && more) {
+            o.assets = argv[++i];
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else {
+            std::fprintf(stderr, "save_crash game: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (kills < 1 || o.zracer.empty() || o.maxSecondsAlive < 0.5) return 2;
+    const int result = reliability::RunGameKills(kills, o);
+    if (!keep) fs::remove_all(o.dir);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -403,9 +385,12 @@ int main(int argc, char** argv) {
     if (mode == "child" && argc == 6) return Child(argv + 2);
     if (mode == "verify" && argc == 6) return Verify(argv + 2);
     if (mode == "run" && argc >= 3) return Run(argc - 2, argv + 2);
+    if (mode == "game" && argc >= 3) return Game(argc - 2, argv + 2);
     std::fprintf(stderr,
                  "usage: save_crash run KILLS [--dir DIR] [--seed S] [--cloud on|off|both] [--assets DIR] "
                  "[--verbose]\n"
+                 "       save_crash game KILLS --zracer PATH [--dir DIR] [--seed S] [--max-alive SECONDS] "
+                 "[--assets DIR] [--verbose]\n"
                  "       save_crash child|verify DATA_DIR CLOUD_DIR on|off ASSETS\n");
     return 2;
 }
