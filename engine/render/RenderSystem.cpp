@@ -27,6 +27,8 @@ namespace {
 constexpr int SHADOW_MAP_SIZE = 2048;   // texels
 constexpr float SHADOW_RADIUS = 45.0f;  // metres around the focus point
 constexpr float SHADOW_DEPTH = 300.0f;  // metres along the light
+// A mesh whose shadow casters together have at most this many vertices is merged into one draw.
+constexpr size_t SHADOW_MERGE_VERTICES = 2048;
 
 // One instance as the mesh's instance buffer lays it out: the model matrix, the base colour and
 // the colour of the painted parts. The colours ride with the instance so renderers whose material
@@ -95,6 +97,7 @@ struct RenderSystem::Gl {
     SurfaceLocs loc{};
     TexturePtr white;
     MeshPtr quad;
+    MeshPtr shadowBatch;  // this frame's small shadow casters, in world space
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int msaaW = 0, msaaH = 0, msaaSamples = 0;
@@ -148,6 +151,8 @@ struct RenderSystem::Gl {
             quad->vertices.push_back(Vertex{{x, y, 0.0f}, {0, 0, -1}, {x + 0.5f, y + 0.5f}, 0.0f});
         quad->indices = {0, 1, 2, 0, 2, 3};
         quad->MarkChanged();
+        shadowBatch = std::make_shared<Mesh>();
+        shadowBatch->name = "ShadowBatch";
 
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -338,13 +343,36 @@ void RenderSystem::OnRender() {
         glUseProgram(g.shadow);
         glUniformMatrix4fv(glGetUniformLocation(g.shadow, "uLightViewProj"), 1, GL_FALSE,
                            glm::value_ptr(g.lightViewProj));
+        // Meshes with many vertices in the box draw instanced; the rest (a few copies of a small
+        // prop each) are moved into the world on the CPU and drawn together in one call, so the
+        // shadow pass costs a handful of draws however many kinds of props stand near the car.
+        Mesh& merged = *g.shadowBatch;
+        merged.vertices.clear();
+        merged.indices.clear();
         for (size_t i = 0; i < g.opaque.size();) {
             size_t j = i;
-            g.scratch.clear();
-            while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh)
-                g.scratch.push_back({g.opaque[j++].model, glm::vec4(1.0f), glm::vec4(1.0f)});
-            g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
+            while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh) ++j;
+            const Mesh& mesh = *g.opaque[i].mesh;
+            if ((j - i) * mesh.vertices.size() <= SHADOW_MERGE_VERTICES) {
+                for (size_t k = i; k < j; ++k) {
+                    const auto base = static_cast<std::uint32_t>(merged.vertices.size());
+                    for (const Vertex& v : mesh.vertices)
+                        merged.vertices.push_back(
+                            Vertex{glm::vec3(g.opaque[k].model * glm::vec4(v.position, 1.0f)), {}, {}, 0.0f});
+                    for (std::uint32_t index : mesh.indices) merged.indices.push_back(base + index);
+                }
+            } else {
+                g.scratch.clear();
+                for (size_t k = i; k < j; ++k)
+                    g.scratch.push_back({g.opaque[k].model, glm::vec4(1.0f), glm::vec4(1.0f)});
+                g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
+            }
             i = j;
+        }
+        if (!merged.indices.empty()) {
+            merged.MarkChanged();
+            const InstanceData identity{glm::mat4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f)};
+            g.DrawInstances(merged, &identity, 1, m_stats);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         g.shadowsOn = true;
