@@ -238,7 +238,7 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::OnVisibility() {
     RenderRegistry* reg = RenderRegistry::Current();
     if (!reg) return;
-    reg->grid.Refresh(reg->renderers);
+    reg->grid.Refresh();
     // Each camera looks only at the cells its view reaches; what no camera sees this pass and was
     // visible becomes invisible.
     if (++m_visibilityPass == 0) ++m_visibilityPass;
