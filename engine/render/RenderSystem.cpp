@@ -58,6 +58,7 @@ struct DrawItem {
     Mesh* mesh;
     Material* material;
     glm::mat4 model;
+    float distance = 0.0f;  // metres from the camera to the bounds' centre
 };
 
 glm::vec4 MaskedColor(const Material& m) {
@@ -105,6 +106,7 @@ struct RenderSystem::Gl {
     glm::mat4 lightViewProj{1.0f};
     std::vector<InstanceData> scratch;
     std::vector<DrawItem> opaque;
+    std::vector<std::pair<size_t, size_t>> batches;  // ranges of `opaque` drawn as one call
     std::vector<BlendItem> blended;
 
     ~Gl() {
@@ -461,9 +463,9 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                 const Bounds b = mr->bounds();
                 if (!frustum.Intersects(b)) return;
                 DrawItem item{mr->mesh.get(), mr->sharedMaterial().get(),
-                              mr->transform()->localToWorldMatrix()};
+                              mr->transform()->localToWorldMatrix(), glm::distance(b.center, camPos)};
                 if (IsTransparent(*item.material))
-                    g.blended.push_back({glm::distance(b.center, camPos), item, nullptr});
+                    g.blended.push_back({item.distance, item, nullptr});
                 else
                     g.opaque.push_back(item);
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
@@ -474,10 +476,28 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                     {glm::distance(b.center, camPos), DrawItem{nullptr, nullptr, glm::mat4(1.0f)}, ps});
             }
         });
-    // Batch on mesh and material state; the colours go in the instance data.
+    // Batch on mesh and material state; the colours go in the instance data. Each batch lists its
+    // instances near to far, and the batches go in the order of their nearest instance, so the
+    // depth test turns away most hidden pixels before they are shaded (the software rasteriser
+    // shades every pixel that passes).
     std::sort(g.opaque.begin(), g.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         const auto ka = MaterialState::Of(*a.material).Key(), kb = MaterialState::Of(*b.material).Key();
-        return ka != kb ? ka < kb : a.mesh < b.mesh;
+        if (ka != kb) return ka < kb;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
+    g.batches.clear();
+    for (size_t i = 0; i < g.opaque.size();) {
+        size_t j = i;
+        const auto key = MaterialState::Of(*g.opaque[i].material).Key();
+        while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh &&
+               MaterialState::Of(*g.opaque[j].material).Key() == key)
+            ++j;
+        g.batches.push_back({i, j});
+        i = j;
+    }
+    std::stable_sort(g.batches.begin(), g.batches.end(), [&](const auto& a, const auto& b) {
+        return g.opaque[a.first].distance < g.opaque[b.first].distance;
     });
 
     // Shared uniforms of the surface program.
@@ -519,16 +539,11 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    for (size_t i = 0; i < g.opaque.size();) {
-        size_t j = i;
+    for (const auto& [from, to] : g.batches) {
         g.scratch.clear();
-        const auto key = MaterialState::Of(*g.opaque[i].material).Key();
-        while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh &&
-               MaterialState::Of(*g.opaque[j].material).Key() == key)
-            g.scratch.push_back(Instance(g.opaque[j++]));
-        applyMaterial(*g.opaque[i].material);
-        g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
-        i = j;
+        for (size_t k = from; k < to; ++k) g.scratch.push_back(Instance(g.opaque[k]));
+        applyMaterial(*g.opaque[from].material);
+        g.DrawInstances(*g.opaque[from].mesh, g.scratch.data(), g.scratch.size(), m_stats);
     }
 
     // The sky after the opaque meshes, at the far plane: it shades only the pixels left uncovered.
