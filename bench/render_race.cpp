@@ -8,8 +8,8 @@
 // centred on the frame with the most renderers and live particles in view (bots, a whole pattern
 // window ahead, tyre smoke and nitro). For them: the main thread's CPU time and the wall time per
 // frame (median and maximum), and the 3D draw calls (median and maximum). Beside them, in the same
-// run and the same window, the floor: frames of an empty scene (one camera over nothing, no UI),
-// and the ratio of the two medians.
+// run and the same window, the floor: frames of an empty scene (one camera over nothing, no UI)
+// before and after the race, and the ratio of the two medians.
 //
 // ZRACER_BENCH_PNG=FILE saves the busiest frame seen so far (after it was timed), to look at.
 
@@ -246,8 +246,12 @@ void BM_RaceFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const std::vector<FrameSample> floor = EmptySceneFrames(*window, quality);
+        // The floor is measured before and after the race, so a machine busier during one half of
+        // the run moves both figures alike.
+        std::vector<FrameSample> floor = EmptySceneFrames(*window, quality);
         const RaceFrames race = WholeRace(*window, quality);
+        const std::vector<FrameSample> after = EmptySceneFrames(*window, quality);
+        floor.insert(floor.end(), after.begin(), after.end());
         if (race.frames.empty()) {
             state.SkipWithError("the race never started");
             return;

@@ -25,6 +25,8 @@ struct Particle {
 
 class ParticleSystem final : public Renderer {
 public:
+    ParticleSystem() { m_boundsMoveOnTheirOwn = true; }
+
     // --- Emission ---
     float rateOverTime = 20.0f;           // particles per second at multiplier 1
     float emissionRateMultiplier = 1.0f;  // scales rateOverTime (0 stops emitting)

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Transform.h"
+
 namespace engine {
 
 long long RenderGrid::CellOf(float z) {
@@ -24,11 +26,23 @@ std::uint32_t RenderGrid::NextMark() {
 
 void RenderGrid::Add(Renderer* r) {
     if (r->m_gridState != Renderer::GridState::None) return;
+    const Transform* t = r->transform();
+    r->m_watchIndex = m_watch.size();
+    // Version 0 is never a transform's: the next Refresh files it again, once the mesh it gets
+    // after being added (as templates build) is in place.
+    m_watch.push_back({t, 0, r, r->m_boundsMoveOnTheirOwn});
     File(r, r->bounds());
 }
 
 void RenderGrid::Remove(Renderer* r) {
+    if (r->m_gridState == Renderer::GridState::None) return;
     Unfile(r);
+    const std::size_t i = r->m_watchIndex;
+    if (i < m_watch.size() && m_watch[i].renderer == r) {
+        m_watch[i] = m_watch.back();
+        m_watch[i].renderer->m_watchIndex = i;
+        m_watch.pop_back();
+    }
 }
 
 void RenderGrid::File(Renderer* r, const Bounds& b) {
@@ -67,20 +81,32 @@ void RenderGrid::Unfile(Renderer* r) {
     r->m_gridState = Renderer::GridState::None;
 }
 
-void RenderGrid::Refresh(const std::vector<Renderer*>& renderers) {
-    for (Renderer* r : renderers) {
-        const Bounds b = r->bounds();
-        const float z0 = b.center.z - b.extents.z, z1 = b.center.z + b.extents.z;
-        if (r->m_gridState == Renderer::GridState::Cells && std::isfinite(z0) && std::isfinite(z1) &&
-            CellOf(z0) == r->m_cell0 && CellOf(z1) == r->m_cell1)
-            continue;
-        if (r->m_gridState == Renderer::GridState::Wide) {
-            // Stays wide while it is still too long (or not finite) for the cells.
-            const bool finite = std::isfinite(z0) && std::isfinite(z1) && z0 <= z1;
-            if (!finite || CellOf(z1) - CellOf(z0) >= MAX_CELLS_PER_RENDERER) continue;
-        }
-        Unfile(r);
-        File(r, b);
+void RenderGrid::Refile(Renderer* r) {
+    const Bounds b = r->bounds();
+    const float z0 = b.center.z - b.extents.z, z1 = b.center.z + b.extents.z;
+    const bool finite = std::isfinite(z0) && std::isfinite(z1) && z0 <= z1;
+    if (r->m_gridState == Renderer::GridState::Cells && finite && CellOf(z0) == r->m_cell0 &&
+        CellOf(z1) == r->m_cell1)
+        return;
+    // Stays wide while it is still too long (or not finite) for the cells.
+    if (r->m_gridState == Renderer::GridState::Wide &&
+        (!finite || CellOf(z1) - CellOf(z0) >= MAX_CELLS_PER_RENDERER))
+        return;
+    Unfile(r);
+    File(r, b);
+}
+
+void RenderGrid::Refresh() {
+    for (Watch& w : m_watch) {
+        const std::uint64_t v = w.transform->worldVersion();
+        if (v == w.version && !w.movesOnItsOwn) continue;
+        w.version = v;
+        Refile(w.renderer);
+    }
+    if (m_watch.empty()) return;
+    for (std::size_t k = m_watch.size() / 16 + 1; k > 0; --k) {
+        if (m_sweep >= m_watch.size()) m_sweep = 0;
+        Refile(m_watch[m_sweep++].renderer);
     }
 }
 

@@ -4,8 +4,10 @@
 // their view box reaches instead of at every renderer of the scene.
 //
 // Refresh() once per frame, before the first query: it re-files the renderers whose world bounds
-// left their cells (a moved transform, a changed mesh, particles on the move). A renderer's cached
-// bounds make that a few compares for one that did not move.
+// left their cells. It reads one number per renderer (its transform's world version, kept beside
+// it in a packed list) and looks closer only at those that moved and at particle systems, whose
+// particles move on their own. A mesh swapped or edited in place without a move is caught by a
+// sweep that re-checks a sixteenth of the renderers each frame.
 
 #include <cstdint>
 #include <unordered_map>
@@ -25,7 +27,7 @@ public:
 
     void Add(Renderer* r);
     void Remove(Renderer* r);
-    void Refresh(const std::vector<Renderer*>& renderers);
+    void Refresh();
 
     // Calls f(Renderer*) once for each renderer filed where its bounds may reach the z range
     // [zMin, zMax] (metres); the caller still tests the bounds it needs.
@@ -60,6 +62,16 @@ private:
     void Visit(const std::vector<Renderer*>& list, std::uint32_t mark, F& f);
     void File(Renderer* r, const Bounds& b);
     void Unfile(Renderer* r);
+    void Refile(Renderer* r);
+
+    struct Watch {
+        const Transform* transform;
+        std::uint64_t version;  // the transform's world version when last filed
+        Renderer* renderer;
+        bool movesOnItsOwn;  // particles: bounds change without a move
+    };
+    std::vector<Watch> m_watch;  // every renderer in the grid; Renderer::m_watchIndex is its place
+    std::size_t m_sweep = 0;
 
     std::unordered_map<long long, std::vector<Renderer*>> m_cells;
     std::vector<Renderer*> m_wide;

@@ -27,6 +27,8 @@ namespace {
 constexpr int SHADOW_MAP_SIZE = 2048;   // texels
 constexpr float SHADOW_RADIUS = 45.0f;  // metres around the focus point
 constexpr float SHADOW_DEPTH = 300.0f;  // metres along the light
+// A mesh whose shadow casters together have at most this many vertices is merged into one draw.
+constexpr size_t SHADOW_MERGE_VERTICES = 2048;
 
 // One instance as the mesh's instance buffer lays it out: the model matrix, the base colour and
 // the colour of the painted parts. The colours ride with the instance so renderers whose material
@@ -56,6 +58,7 @@ struct DrawItem {
     Mesh* mesh;
     Material* material;
     glm::mat4 model;
+    float distance = 0.0f;  // metres from the camera to the bounds' centre
 };
 
 glm::vec4 MaskedColor(const Material& m) {
@@ -95,6 +98,7 @@ struct RenderSystem::Gl {
     SurfaceLocs loc{};
     TexturePtr white;
     MeshPtr quad;
+    MeshPtr shadowBatch;  // this frame's small shadow casters, in world space
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int msaaW = 0, msaaH = 0, msaaSamples = 0;
@@ -102,6 +106,7 @@ struct RenderSystem::Gl {
     glm::mat4 lightViewProj{1.0f};
     std::vector<InstanceData> scratch;
     std::vector<DrawItem> opaque;
+    std::vector<std::pair<size_t, size_t>> batches;  // ranges of `opaque` drawn as one call
     std::vector<BlendItem> blended;
 
     ~Gl() {
@@ -148,6 +153,8 @@ struct RenderSystem::Gl {
             quad->vertices.push_back(Vertex{{x, y, 0.0f}, {0, 0, -1}, {x + 0.5f, y + 0.5f}, 0.0f});
         quad->indices = {0, 1, 2, 0, 2, 3};
         quad->MarkChanged();
+        shadowBatch = std::make_shared<Mesh>();
+        shadowBatch->name = "ShadowBatch";
 
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -233,7 +240,7 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::OnVisibility() {
     RenderRegistry* reg = RenderRegistry::Current();
     if (!reg) return;
-    reg->grid.Refresh(reg->renderers);
+    reg->grid.Refresh();
     // Each camera looks only at the cells its view reaches; what no camera sees this pass and was
     // visible becomes invisible.
     if (++m_visibilityPass == 0) ++m_visibilityPass;
@@ -338,13 +345,36 @@ void RenderSystem::OnRender() {
         glUseProgram(g.shadow);
         glUniformMatrix4fv(glGetUniformLocation(g.shadow, "uLightViewProj"), 1, GL_FALSE,
                            glm::value_ptr(g.lightViewProj));
+        // Meshes with many vertices in the box draw instanced; the rest (a few copies of a small
+        // prop each) are moved into the world on the CPU and drawn together in one call, so the
+        // shadow pass costs a handful of draws however many kinds of props stand near the car.
+        Mesh& merged = *g.shadowBatch;
+        merged.vertices.clear();
+        merged.indices.clear();
         for (size_t i = 0; i < g.opaque.size();) {
             size_t j = i;
-            g.scratch.clear();
-            while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh)
-                g.scratch.push_back({g.opaque[j++].model, glm::vec4(1.0f), glm::vec4(1.0f)});
-            g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
+            while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh) ++j;
+            const Mesh& mesh = *g.opaque[i].mesh;
+            if ((j - i) * mesh.vertices.size() <= SHADOW_MERGE_VERTICES) {
+                for (size_t k = i; k < j; ++k) {
+                    const auto base = static_cast<std::uint32_t>(merged.vertices.size());
+                    for (const Vertex& v : mesh.vertices)
+                        merged.vertices.push_back(
+                            Vertex{glm::vec3(g.opaque[k].model * glm::vec4(v.position, 1.0f)), {}, {}, 0.0f});
+                    for (std::uint32_t index : mesh.indices) merged.indices.push_back(base + index);
+                }
+            } else {
+                g.scratch.clear();
+                for (size_t k = i; k < j; ++k)
+                    g.scratch.push_back({g.opaque[k].model, glm::vec4(1.0f), glm::vec4(1.0f)});
+                g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
+            }
             i = j;
+        }
+        if (!merged.indices.empty()) {
+            merged.MarkChanged();
+            const InstanceData identity{glm::mat4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f)};
+            g.DrawInstances(merged, &identity, 1, m_stats);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         g.shadowsOn = true;
@@ -433,9 +463,9 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                 const Bounds b = mr->bounds();
                 if (!frustum.Intersects(b)) return;
                 DrawItem item{mr->mesh.get(), mr->sharedMaterial().get(),
-                              mr->transform()->localToWorldMatrix()};
+                              mr->transform()->localToWorldMatrix(), glm::distance(b.center, camPos)};
                 if (IsTransparent(*item.material))
-                    g.blended.push_back({glm::distance(b.center, camPos), item, nullptr});
+                    g.blended.push_back({item.distance, item, nullptr});
                 else
                     g.opaque.push_back(item);
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
@@ -446,10 +476,28 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                     {glm::distance(b.center, camPos), DrawItem{nullptr, nullptr, glm::mat4(1.0f)}, ps});
             }
         });
-    // Batch on mesh and material state; the colours go in the instance data.
+    // Batch on mesh and material state; the colours go in the instance data. Each batch lists its
+    // instances near to far, and the batches go in the order of their nearest instance, so the
+    // depth test turns away most hidden pixels before they are shaded (the software rasteriser
+    // shades every pixel that passes).
     std::sort(g.opaque.begin(), g.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         const auto ka = MaterialState::Of(*a.material).Key(), kb = MaterialState::Of(*b.material).Key();
-        return ka != kb ? ka < kb : a.mesh < b.mesh;
+        if (ka != kb) return ka < kb;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
+    g.batches.clear();
+    for (size_t i = 0; i < g.opaque.size();) {
+        size_t j = i;
+        const auto key = MaterialState::Of(*g.opaque[i].material).Key();
+        while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh &&
+               MaterialState::Of(*g.opaque[j].material).Key() == key)
+            ++j;
+        g.batches.push_back({i, j});
+        i = j;
+    }
+    std::stable_sort(g.batches.begin(), g.batches.end(), [&](const auto& a, const auto& b) {
+        return g.opaque[a.first].distance < g.opaque[b.first].distance;
     });
 
     // Shared uniforms of the surface program.
@@ -491,16 +539,11 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    for (size_t i = 0; i < g.opaque.size();) {
-        size_t j = i;
+    for (const auto& [from, to] : g.batches) {
         g.scratch.clear();
-        const auto key = MaterialState::Of(*g.opaque[i].material).Key();
-        while (j < g.opaque.size() && g.opaque[j].mesh == g.opaque[i].mesh &&
-               MaterialState::Of(*g.opaque[j].material).Key() == key)
-            g.scratch.push_back(Instance(g.opaque[j++]));
-        applyMaterial(*g.opaque[i].material);
-        g.DrawInstances(*g.opaque[i].mesh, g.scratch.data(), g.scratch.size(), m_stats);
-        i = j;
+        for (size_t k = from; k < to; ++k) g.scratch.push_back(Instance(g.opaque[k]));
+        applyMaterial(*g.opaque[from].material);
+        g.DrawInstances(*g.opaque[from].mesh, g.scratch.data(), g.scratch.size(), m_stats);
     }
 
     // The sky after the opaque meshes, at the far plane: it shades only the pixels left uncovered.

@@ -35,6 +35,10 @@ public:
     // Render system internals: sets the visibility and sends the callbacks when it changes.
     void SetVisible(bool visible);
 
+protected:
+    // Set by renderers whose bounds change without their transform moving (particles).
+    bool m_boundsMoveOnTheirOwn = false;
+
 private:
     friend class RenderGrid;
     friend class RenderSystem;
@@ -46,6 +50,7 @@ private:
     GridState m_gridState = GridState::None;
     long long m_cell0 = 0, m_cell1 = 0;
     std::uint32_t m_gridMark = 0;
+    std::size_t m_watchIndex = 0;
     std::uint32_t m_seenPass = 0;
 };
 

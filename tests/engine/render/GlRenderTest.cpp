@@ -201,6 +201,27 @@ TEST_F(GlRenderTest, SunCastsShadowsAtQualityOne) {
     }
 }
 
+// Ten kinds of small props near the car cast their shadows in one draw, not one draw per kind.
+TEST_F(GlRenderTest, SmallShadowCastersOfManyKindsDrawTogether) {
+    InstallDesktopServices(*engine_);
+    IApplication* app = engine_->services().Get<IApplication>();
+    Camera* cam = MakeCamera({0, 10, 0}, {90, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->targetTexture = std::make_shared<RenderTexture>(64, 64, 24, 1);
+    engine_->CreateObject("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({60, 0, 0});
+    for (int i = 0; i < 10; ++i) {
+        MeshRenderer* r = MakeBox({static_cast<float>(i) - 5.0f, 0.5f, 0}, Material::Lit(glm::vec4(1.0f)));
+        r->mesh = Mesh::Box(glm::vec3(0.5f + 0.05f * static_cast<float>(i)));
+    }
+    app->SetQualityLevel(0, true);
+    Frame();
+    const int withoutShadows = render_->stats().drawCalls;
+    app->SetQualityLevel(1, true);
+    Frame();
+    EXPECT_EQ(withoutShadows, 10);
+    EXPECT_EQ(render_->stats().drawCalls, withoutShadows + 1);
+}
+
 // A puff of smoke at a wheel reaches into the road: its lower half is drawn over the road, not cut
 // off by it, even where the camera looks down steeply, as from a tall phone.
 TEST_F(GlRenderTest, ParticleReachingIntoTheGroundIsNotCutOffByIt) {

@@ -204,6 +204,14 @@ TEST_F(VisibilityTest, EverythingInViewAndNothingElseAsTheCameraDrivesAndTheWorl
     cam->transform()->SetEulerAngles({0, 180, 0});  // looking back
     Frame();
     expectExact("looking back");
+    // A mesh swapped in place for a much longer one, far out of view, reaches into it: seen within
+    // the sixteen frames the re-checking sweep takes at most.
+    cam->transform()->SetEulerAngles({0, 0, 0});
+    MeshRenderer* far = boxes[299];
+    ASSERT_FALSE(far->isVisible());
+    far->mesh = Mesh::Box({1, 1, 2000});
+    for (int i = 0; i < 17 && !far->isVisible(); ++i) Frame();
+    expectExact("a mesh swapped in place");
 }
 
 // A visibility callback that switches off another renderer coming into view in the same pass:
