@@ -229,8 +229,8 @@ void Car::LightImpact() const {
 }
 
 void Car::OnTriggerEnter(engine::Collider& other) {
-    // A trigger the sweep already handled is not handled again when the physics reports it.
-    if (m_sweep.TakeSwept(other)) return;
+    // A trigger the sweep or the car's other collider already handled is not handled again.
+    if (!m_sweep.TakeReported(other)) return;
     HandleTrigger(other);
 }
 

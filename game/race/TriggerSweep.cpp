@@ -97,11 +97,19 @@ void TriggerSweep::Sweep(engine::Component& car, float forward, int layer, const
     }
 }
 
-bool TriggerSweep::TakeSwept(const engine::Collider& other) {
+bool TriggerSweep::TakeReported(engine::Collider& other) {
+    Forget();
+    const std::int64_t frame = engine::Time::frameCount();
+    const float now = engine::Time::time();
     const auto it = std::find_if(m_swept.begin(), m_swept.end(),
                                  [&](const Swept& s) { return s.collider.Get() == &other; });
-    if (it == m_swept.end()) return false;
-    m_swept.erase(it);
+    if (it != m_swept.end()) {
+        // Kept a little longer, for the report through the car's other collider.
+        it->frame = frame;
+        it->time = now;
+        return false;
+    }
+    m_swept.push_back({&other, frame, now});
     return true;
 }
 

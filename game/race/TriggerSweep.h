@@ -4,10 +4,10 @@
 // car jumps four or five metres a frame, past a coin, a thin obstacle, a trampoline or the finish
 // line without ever touching it. After each move the car's trigger box is swept back over the
 // stretch it just drove, and every trigger it went through is handed to the car at once. The
-// physics' own report of such a trigger, a step or two later, is then dropped, so nothing is
-// handled twice.
+// physics' own report of such a trigger, a step or two later, is then dropped, and so is the
+// second report of a trigger that both of the car's colliders touch, so nothing is handled twice.
 //
-// One per car component; the car calls Sweep after moving and TakeSwept from OnTriggerEnter.
+// One per car component; the car calls Sweep after moving and TakeReported from OnTriggerEnter.
 
 #include <cstdint>
 #include <functional>
@@ -35,11 +35,12 @@ public:
     // physics' own steps to see every trigger on the way; stops as soon as `car` gets disabled.
     void Sweep(engine::Component& car, float forward, int layer, const Handler& handle);
 
-    // True when the sweep handled `other` lately: the physics' report of it is then to be dropped
-    // (and is forgotten, so a later entry into the same trigger counts again).
-    bool TakeSwept(const engine::Collider& other);
+    // The physics reports that the car entered `other`: true when the car is to handle it. False
+    // when the sweep or an earlier report handled it lately: the car has two colliders (its body
+    // and its trigger box) and the physics reports a trigger once for each of them.
+    bool TakeReported(engine::Collider& other);
 
-    // Triggers remembered as handled by the sweep (tests).
+    // Triggers remembered as handled lately (tests).
     std::size_t remembered() const { return m_swept.size(); }
 
 private:

@@ -67,6 +67,19 @@ TEST_P(LowFrameRateTest, EveryCoinAndZombieInTheLaneAndTheFinishAreTakenAtTopSpe
     EXPECT_TRUE(car->Finished()) << fps << " fps";
 }
 
+TEST_P(LowFrameRateTest, ALongNitroPadIsTakenOnceWhetherTheSweepOrThePhysicsFindsIt) {
+    // The car ends the frame inside the pad, so the physics reports it a step after the sweep did.
+    const int fps = GetParam();
+    Place("Nitro", car->ZPosition() + 30.0f, 8.0f);
+    car->bonusSettings.nitroDuration = 30.0f;
+    Frame();
+    car->MaxSpeed = 250.0f;
+    car->currentSpeed = 250.0f;
+    controller->SetState(GameState::Racing);
+    for (int i = 0; i < fps * 2; ++i) Frame(1.0 / fps);
+    EXPECT_FLOAT_EQ(car->curerntActiveNitroCount, 1.0f) << fps << " fps";
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameRates, LowFrameRateTest, testing::Values(60, 30, 15, 10));
 
 // One bot drives a whole track at top speed in the lane at x = 3.5 with thin triggers across it;
