@@ -6,7 +6,8 @@
 //    logged as a warning or an error;
 //  - every row read has a key with no spaces or tabs around it;
 //  - the rows round-trip: writing them back in the table format (every field quoted, quotes
-//    doubled, after a header row) and reading that gives the same rows, with no warning;
+//    doubled, after a header row) and reading that gives the same rows, with no warning (a CR LF
+//    inside a text comes back as LF, as the format reads it);
 //  - the table built from the rows answers lookups: each key, lower-cased as GetLocale does it,
 //    finds the text of the last row with that key;
 //  - upper-casing a text with and without the Turkish rules never crashes.
@@ -29,11 +30,20 @@ std::string Quoted(const std::string& field) {
     return out + "\"";
 }
 
+// A CRLF inside a quoted field reads as LF, so a text that holds CR LF (written as "\r\r\n" in the
+// file) comes back with that pair as LF: the table format has no way to write CR LF in a text.
+std::string AsReadBack(const std::string& field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i)
+        if (!(field[i] == '\r' && i + 1 < field.size() && field[i + 1] == '\n')) out += field[i];
+    return out;
+}
+
 bool SameRows(const std::vector<game::LocaleHolder>& a, const std::vector<game::LocaleHolder>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].key != b[i].key || a[i].locale != b[i].locale || a[i].maxlength != b[i].maxlength ||
-            a[i].comment != b[i].comment)
+        if (AsReadBack(a[i].key) != b[i].key || AsReadBack(a[i].locale) != b[i].locale ||
+            AsReadBack(a[i].maxlength) != b[i].maxlength || AsReadBack(a[i].comment) != b[i].comment)
             return false;
     return true;
 }
