@@ -243,11 +243,11 @@ SceneObject* BuildRaceFinishedPanel(engine::Engine&) {
     CarView(pt, studioCamera, -280.0f);
     eu::Button* colorAd = LocButton(pt, "WatchAdForColorButton", "results_get_color", gu::ButtonStyle::Green,
                                     {560.0f, 150.0f}, ui::GetIcon(ui::Icon::Play));
-    Place(colorAd, {0.5f, 0.0f}, {0.0f, 250.0f});
+    Place(colorAd, {0.5f, 0.0f}, {0.0f, 235.0f});  // clear of the car's picture above
     colorAd->onClick.Add(panel, &RaceFinishedPanel::OnWatchAdForCarColorButtonClick);
     eu::Button* noColor =
         LocButton(pt, "NoColorButton", "results_no_thanks", gu::ButtonStyle::Grey, {380.0f, 110.0f});
-    Place(noColor, {0.5f, 0.0f}, {0.0f, 90.0f});
+    Place(noColor, {0.5f, 0.0f}, {0.0f, 85.0f});
     noColor->onClick.Add(panel, &RaceFinishedPanel::OnNoForCarColorButtonClick);
     panel->noCarColorByFirstPlaceButtonGO = noColor->gameObject();
     panel->carColorRewardPanelGO = color->gameObject();
