@@ -2,8 +2,11 @@
 //
 //   zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] [--assets DIR]
 //          [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE] [--ads ready|none|fail]
-//   zracer [--headless] --autopilot [--races N] ...   plays N races (1 by default) with the
-//                                   autopilot finger, one JSON line per race
+//   zracer [--headless] --autopilot [--races N] [--no-upgrades] ...   plays N races (1 by default)
+//                                   with the autopilot finger through the garage, the race and the
+//                                   results screen, one JSON line per race; with --ads ready given
+//                                   it watches the offered videos, otherwise it claims plainly;
+//                                   it buys upgrades in the garage unless --no-upgrades
 //   zracer --check-data [FILE]      validates a design file (the shipped one by default)
 //
 // The profile (a SQLite preference store) and the log file zracer.log live in the user data
@@ -88,11 +91,13 @@ struct Options {
     bool checkData = false;
     std::string checkDataFile;  // empty: the shipped design file
     engine::AdMode ads = engine::AdMode::Ready;
+    bool adsGiven = false;    // --ads was on the command line
     std::string consentHost;  // empty: the build's
     std::string cloudDir;     // empty: a folder beside the user data
     bool cloudSignInFails = false;
     bool autopilot = false;
     int races = 1;
+    bool buyUpgrades = true;
     bool logConsole = false;
 };
 
@@ -108,7 +113,7 @@ int Usage(const char* problem) {
                  "usage: zracer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--scene NAME] "
                  "[--assets DIR] [--size WxH] [--safe-area] [--no-vsync] [--screenshot FILE]\n"
                  "              [--ads ready|none|fail] [--consent-host URL] [--cloud-dir DIR] "
-                 "[--cloud-sign-in-fails] [--log-console] [--autopilot [--races N]]\n"
+                 "[--cloud-sign-in-fails] [--log-console] [--autopilot [--races N] [--no-upgrades]]\n"
                  "       zracer --check-data [FILE]\n");
     return 2;
 }
@@ -170,6 +175,9 @@ void InstallAutopilot(engine::Engine& engine, const Options& opt) {
     engine.DontDestroyOnLoad(o);
     auto* pilot = o->AddComponent<game::Autopilot>();
     pilot->races = opt.races;
+    // Videos are watched when the run asks for ready ads; by default the finger claims plainly.
+    pilot->watchAds = opt.adsGiven && opt.ads == engine::AdMode::Ready;
+    pilot->buyUpgrades = opt.buyUpgrades;
     pilot->onRaceResult = [](const game::AutopilotRaceResult& r) {
         std::printf("%s\n", r.ToJson().c_str());
         std::fflush(stdout);
@@ -258,8 +266,9 @@ int RunHeadless(const Options& opt) {
     engine.scenes().LoadScene(opt.scene);
     InstallLogConsole(engine, opt);
     InstallAutopilot(engine, opt);
-    // The autopilot quits after its last race; the frame limit only guards against a stuck race.
-    const int frames = opt.frames >= 0 ? opt.frames : opt.autopilot ? (opt.races + 1) * 60 * 60 * 10 : 600;
+    // The autopilot quits after its last race; the frame limit only guards against a stuck run
+    // (a race, its garage and its results take well under 12 minutes).
+    const int frames = opt.frames >= 0 ? opt.frames : opt.autopilot ? (opt.races + 1) * 60 * 60 * 12 : 600;
     constexpr double FRAME_TIME = 1.0 / 60.0;
     int ran = 0;
     for (; ran < frames && !engine.quitRequested(); ++ran) {
@@ -297,6 +306,8 @@ int main(int argc, char** argv) {
         } else if (a == "--races") {
             if (!value(v) || !ParseNumber(v, opt.races) || opt.races < 1)
                 return Usage("--races needs a count of 1 or more");
+        } else if (a == "--no-upgrades") {
+            opt.buyUpgrades = false;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, opt.frames) || opt.frames < 0)
                 return Usage("--frames needs a count");
@@ -326,6 +337,7 @@ int main(int argc, char** argv) {
         } else if (a == "--ads") {
             if (!value(v) || !engine::ParseAdMode(v, opt.ads))
                 return Usage("--ads needs ready, none or fail");
+            opt.adsGiven = true;
         } else if (a == "--consent-host") {
             if (!value(v) || !(v.starts_with("http://") || v.starts_with("https://")))
                 return Usage("--consent-host needs an http or https address");

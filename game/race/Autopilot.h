@@ -1,38 +1,57 @@
 #pragma once
-// Autopilot: a finger that plays whole races through the touch input, the path a player's finger
-// takes. It touches the input area to start a race, then reads the four lanes ahead of the car
-// (the bots' lane probe) and holds the finger over the clearest one; at the finish it notes the
-// race's result, lets go and starts the next race, and asks the engine to quit after the last.
+// Autopilot: a finger that plays the game through the touch input, the path a player's finger
+// takes, and reports each race.
 //
-// One result line per race goes to the `onRaceResult` callback (the command line prints it).
+// In the game (a panel manager is there) it plays the whole loop as a player does: it waits for
+// the garage, buys the cheapest upgrade it can afford until none is left, taps hold-to-ride and
+// touches the input area to start; during the race it reads the four lanes ahead of the car (the
+// bots' lane probe) and holds the finger over the clearest one; on the results screen it takes the
+// rewards by tapping their buttons (with `watchAds`, the video buttons, closing each house ad once
+// its countdown is over) and so goes on to the next race. Dialogs that come up on the way (rate-us,
+// privacy, messages, the quit question) are answered through their buttons. A tap is a touch down
+// and up at the centre of the button's screen rectangle, made only when that point shows the button
+// (nothing covers it), as a player sees before tapping.
+//
+// On a bare race scene (tests and benchmarks: no panel manager) it brings up the input panel
+// itself, races, reports at the finish and restarts the main state, or quits when there is none.
+//
+// One result line per race goes to `onRaceResult` (the command line prints it), in the game after
+// the results screen has led back to the garage, so it holds what was paid and the profile then.
+// After the last race it asks the engine to quit.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/race/AutopilotReport.h"
 #include "game/race/CarBot.h"
+
+namespace engine::ui {
+class Button;
+}
 
 namespace game {
 
-struct AutopilotRaceResult {
-    int race = 0;  // 1-based
-    int trackNum = 0;
-    bool bonusLevel = false;
-    int place = 0;
-    float coinsFromCoins = 0.0f, coinsFromZombies = 0.0f, coinsFromTurn360 = 0.0f;
-    int coins = 0, zombies = 0, turn360s = 0;
-    int collisions = 0;
-    std::int64_t frames = 0;
-    double simulatedSeconds = 0.0;
-    bool finished = false;  // false: the race hit the frame limit
-    // One JSON object on one line.
-    std::string ToJson() const;
-};
+class GameController;
+class MainBottomPanel;
+class RaceFinishedPanel;
+class UserDataController;
 
 class Autopilot final : public engine::Component {
 public:
     int races = 1;
     // Frames one race may take before it is given up (counted as unfinished), at 60 per second.
     std::int64_t maxFramesPerRace = 60 * 60 * 10;
+    // Frames the garage or the results screen may hold the finger before the run is given up.
+    std::int64_t maxFramesOnScreen = 60 * 120;
+    // On the results screen, watch the offered videos instead of claiming plainly.
+    bool watchAds = false;
+    // In the garage, buy upgrades before each ride while one is affordable.
+    bool buyUpgrades = true;
     std::function<void(const AutopilotRaceResult&)> onRaceResult;
 
     int racesDone() const { return m_racesDone; }
@@ -43,17 +62,47 @@ public:
 
 private:
     void Finger(bool down, float x, float y);
-    void Report(bool finished);
+    // Starts a tap on `button` when it can be tapped now; true when it did.
+    bool Tap(engine::ui::Button* button, const std::string& what);
+    bool AnswerAd();
+    bool AnswerDialogs();
+    void Garage(GameController& gc, UserDataController* profile);
+    bool BuyUpgrade(MainBottomPanel& bottom);
+    void Race(GameController& gc);
+    void RaceFinished(GameController& gc);
+    void Results(RaceFinishedPanel& panel, UserDataController* profile);
+    void TapRewardCard(engine::SceneObject* card, bool& adPressed, int& waited);
+    void CaptureRace(GameController& gc, bool finished);
+    void Emit(UserDataController* profile);
+    void GiveUp(const std::string& why);
     void NextRace();
+
     LinesDataHolder m_lanes;
     bool m_fingerDown = false;
-    bool m_reported = false;
-    bool m_panelMade = false;  // the fallback panel without a panel manager (tests) is made once
+    bool m_releasePending = false;  // a tap's finger goes up in the next frame
+    glm::vec2 m_tapAt{0.0f};
+    int m_cooldown = 0;  // frames to let a tap take effect before the next look
+    bool m_panelMade = false;
     int m_racesDone = 0;
     int m_waitFrames = 0;
     float m_targetX = 0.0f;
     std::int64_t m_raceStartFrame = -1;
     double m_raceStartTime = 0.0;
+    std::int64_t m_screenFrames = 0;  // frames on the current garage or results screen
+
+    // The race being played and reported.
+    engine::Ref<GameController> m_raceController;
+    bool m_captured = false;  // its figures are taken
+    bool m_pending = false;   // a loop report waits for the next garage
+    bool m_reported = false;  // a bare scene's race is reported
+    bool m_gaveUp = false;    // the race hit the frame limit
+    AutopilotRaceResult m_result;
+    AutopilotProfile m_atStart, m_atResults;
+    bool m_resultsSeen = false;
+    int m_gemsBase = 0, m_bonusBase = 0, m_maxCarPoints = 0, m_drivenCar = 0;
+    bool m_rewardAdPressed = false, m_carAdPressed = false, m_colorAdPressed = false, m_claimPressed = false;
+    int m_rewardWait = 0, m_offerWait = 0;
+    std::vector<AutopilotPurchase> m_bought;
 };
 
 }  // namespace game
