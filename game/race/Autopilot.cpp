@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include <fmt/format.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -25,6 +28,7 @@
 #include "game/ui/GUIManager.h"
 #include "game/ui/InputPanel.h"
 #include "game/ui/MainBottomPanel.h"
+#include "game/ui/MainTopPanel.h"
 #include "game/ui/MessagePanel.h"
 #include "game/ui/PrivacyPanel.h"
 #include "game/ui/QuitPanel.h"
@@ -232,7 +236,7 @@ void Autopilot::Garage(GameController& gc, UserDataController* profile) {
         // A new garage: a new race to play.
         m_raceController = &gc;
         m_captured = m_pending = m_gaveUp = m_resultsSeen = false;
-        m_rewardAdPressed = m_carAdPressed = m_colorAdPressed = m_claimPressed = false;
+        m_rewardAdPressed = m_carAdPressed = m_colorAdPressed = m_claimPressed = m_magnetPressed = false;
         m_rewardWait = m_offerWait = 0;
         m_screenFrames = 0;
         m_result = AutopilotRaceResult{};
@@ -245,6 +249,17 @@ void Autopilot::Garage(GameController& gc, UserDataController* profile) {
     if (m_screenFrames < FRAMES_TO_SEE_GARAGE) return;
     if (MainBottomPanel* bottom = ShownPanel<MainBottomPanel>()) {
         if (buyUpgrades && BuyUpgrade(*bottom)) return;
+        // The top panel offers a magnet for a video before the ride; the next video may still be
+        // loading, so it is given a few seconds.
+        if (watchAds && !m_magnetPressed)
+            if (auto* top = ShownPanel<MainTopPanel>())
+                if (eu::Button* magnet = ButtonUnder(top->gameObject(), "GetMagnetButton")) {
+                    if (AdsManager::IsAdvertismentReady() && Tap(magnet, "")) {
+                        m_magnetPressed = true;
+                        return;
+                    }
+                    if (m_screenFrames < FRAMES_TO_SEE_GARAGE + FRAMES_TO_WAIT_FOR_AD) return;
+                }
         if (Tap(ButtonUnder(bottom->gameObject(), "HoldToRideButton"), "") && m_releasePending && profile)
             m_atStart = AutopilotProfile::Take(*profile);
         return;
@@ -309,6 +324,13 @@ void Autopilot::Race(GameController& gc) {
     const float input = std::clamp(m_targetX / (Car::HALF_ROAD_STEER_RANGE - 0.5f), -1.0f, 1.0f);
     Finger(true, screen.x * 0.5f + input * InputPanel::HalfRange(screen.x), fingerY);
     if (engine::Time::frameCount() - m_raceStartFrame > maxFramesPerRace) {
+        const Car* player = car->GetComponent<Car>();
+        engine::log::Warning(
+            fmt::format("Autopilot: race {} given up after {} frames, the car at x={:.1f} z={:.1f} m (finish "
+                        "at {:.1f} m) "
+                        "doing {:.1f} m/s",
+                        m_racesDone + 1, engine::Time::frameCount() - m_raceStartFrame, p.x, p.z,
+                        gc.TotalTrackFinishZPos(), player ? player->GetCurrentSpeedMpS() : 0.0f));
         m_gaveUp = true;
         gc.SetState(GameState::RaceFinished);
     }
@@ -334,6 +356,7 @@ void Autopilot::CaptureRace(GameController& gc, bool finished) {
     r.frames = engine::Time::frameCount() - m_raceStartFrame;
     r.simulatedSeconds = engine::Time::time() - m_raceStartTime;
     m_drivenCar = gc.playerCarMeta() ? gc.playerCarMeta()->id : 0;
+    r.magnetForAd = gc.gotMagnetForAd;
 }
 
 void Autopilot::RaceFinished(GameController& gc) {

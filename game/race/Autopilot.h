@@ -100,7 +100,8 @@ private:
     AutopilotProfile m_atStart, m_atResults;
     bool m_resultsSeen = false;
     int m_gemsBase = 0, m_bonusBase = 0, m_maxCarPoints = 0, m_drivenCar = 0;
-    bool m_rewardAdPressed = false, m_carAdPressed = false, m_colorAdPressed = false, m_claimPressed = false;
+    bool m_rewardAdPressed = false, m_carAdPressed = false, m_colorAdPressed = false, m_claimPressed = false,
+         m_magnetPressed = false;
     int m_rewardWait = 0, m_offerWait = 0;
     std::vector<AutopilotPurchase> m_bought;
 };

@@ -95,6 +95,7 @@ std::string AutopilotRaceResult::ToJson() const {
         for (const AutopilotPurchase& b : upgradesBought)
             bought.push_back(Json{{"type", UpgradeTypeName(b.type)}, {"lvl", b.lvl}, {"price", b.price}});
         line += ",\"upgradesBought\":" + bought.dump();
+        line += fmt::format(",\"magnetForAd\":{}", magnetForAd);
         line += ",\"rewards\":" + rewards.ToJson();
         line += ",\"profile\":" + profile.ToJson();
     }

@@ -69,6 +69,7 @@ struct AutopilotRaceResult {
     // Set when the race ran in the game's garage-and-results loop.
     bool loop = false;
     std::vector<AutopilotPurchase> upgradesBought;
+    bool magnetForAd = false;  // a video in the garage gave the race a magnet
     AutopilotRewards rewards;
     AutopilotProfile profile;
 

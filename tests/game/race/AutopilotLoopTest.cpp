@@ -77,7 +77,9 @@ TEST_F(AutopilotLoopTest, GarageRideRaceResultsClaimAndBackToTheGarage) {
         EXPECT_EQ(w["gemsSource"], ad ? "ad" : "claim");
         EXPECT_EQ(w["multiplied"].get<bool>(), ad);
         EXPECT_EQ(w["pressed"][0], ad ? "WatchAdButton" : "JustClaimButton");
-        EXPECT_GE(w["adsWatched"].get<int>(), ad ? 1 : 0);
+        // With videos the garage's magnet is taken too.
+        EXPECT_EQ(r["magnetForAd"].get<bool>(), ad);
+        EXPECT_GE(w["adsWatched"].get<int>(), ad ? 2 : 0);
         int spent = 0;
         for (const nlohmann::json& b : r["upgradesBought"]) spent += b["price"].get<int>();
         coins += w["raceCoins"].get<int>() + w["bonusCoins"].get<int>() - spent;
