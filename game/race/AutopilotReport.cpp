@@ -40,23 +40,26 @@ AutopilotProfile AutopilotProfile::Take(const UserDataController& p) {
 
 namespace {
 
+// Under the names of the saved profile record, so a line's profile reads (and is checked) like
+// the stored one.
 Json ProfileJson(const AutopilotProfile& p) {
-    Json upgrades = Json::object();
+    Json upgrades = Json::array();
     for (UpgradeType t : {UpgradeType::Speed, UpgradeType::Coins, UpgradeType::StartBoost})
-        upgrades[UpgradeTypeName(t)] = p.upgrades[static_cast<int>(t)];
-    Json colors = Json::object();
-    for (const auto& [car, ids] : p.colors) colors[std::to_string(car)] = ids;
-    return Json{{"coins", p.coins},
-                {"gems", p.gems},
-                {"track", p.track},
+        if (const int lvl = p.upgrades[static_cast<int>(t)]; lvl > 0)
+            upgrades.push_back(Json{{"upgradeType", static_cast<int>(t)}, {"lvl", lvl}});
+    Json colors = Json::array();
+    for (const auto& [car, ids] : p.colors) colors.push_back(Json{{"carId", car}, {"unlockedColors", ids}});
+    return Json{{"softMoney", p.coins},
+                {"hardMoney", p.gems},
+                {"currentTrack", p.track},
                 {"zombiesCounter", p.zombiesCounter},
-                {"totalZombies", p.totalZombies},
-                {"carPoints", p.carPoints},
-                {"selectedCar", p.selectedCar},
-                {"upgrades", upgrades},
-                {"cars", p.cars},
-                {"colors", colors},
-                {"missedCars", p.missedCars}};
+                {"totalZombiesCounter", p.totalZombies},
+                {"firstPlacePointsToUnlockCar", p.carPoints},
+                {"LastSelectedCarId", p.selectedCar},
+                {"carUpgardeLvls", upgrades},
+                {"unlockedCars", p.cars},
+                {"carsUnlockedColors", colors},
+                {"firstPlaceMissedCarIds", p.missedCars}};
 }
 
 Json RewardsJson(const AutopilotRewards& r) {

@@ -84,10 +84,10 @@ TEST_F(AutopilotLoopTest, GarageRideRaceResultsClaimAndBackToTheGarage) {
         for (const nlohmann::json& b : r["upgradesBought"]) spent += b["price"].get<int>();
         coins += w["raceCoins"].get<int>() + w["bonusCoins"].get<int>() - spent;
         gems += w["gems"].get<int>();
-        EXPECT_EQ(p["coins"], coins);
-        EXPECT_EQ(p["gems"], gems);
+        EXPECT_EQ(p["softMoney"], coins);
+        EXPECT_EQ(p["hardMoney"], gems);
         if (place == 1) ++track;
-        EXPECT_EQ(p["track"], track);
+        EXPECT_EQ(p["currentTrack"], track);
     }
     // The profile on disk holds the last claim.
     const nlohmann::json saved = Saved();
