@@ -181,6 +181,9 @@ void BuildPickup(engine::Engine& e, SceneObject* o, const PatternObject& d, cons
     Model(e, "Glow", o, a.pickupBase, a.pickupBaseMat, {0.0f, 0.04f, 0.0f});
 }
 
+// Metres from the road up that the finish line's trigger covers.
+constexpr float FINISH_TRIGGER_HEIGHT = 20.0f;
+
 void BuildFinish(engine::Engine& e, SceneObject* o, const PatternObject& d) {
     RaceArt& a = RaceArt::Get();
     const float hw = d.HalfWidth();
@@ -191,9 +194,12 @@ void BuildFinish(engine::Engine& e, SceneObject* o, const PatternObject& d) {
     // The line itself: a chequered strip across the road and the trigger the cars cross.
     SceneObject* line = Model(e, "Line", o, a.archBanner, a.bannerMat, {0.0f, 0.01f, 0.0f});
     line->transform()->SetLocalScale({2.0f * hw, 0.02f, 1.2f});
+    // It reaches well above the top of a trampoline jump (10 m), so a car flying over the line
+    // still finishes.
     SceneObject* trigger = e.CreateObject("FinishTrigger", o->transform());
     trigger->SetTag("Finish");
-    TriggerBox(trigger, {2.0f * hw + 4.0f, 6.0f, 2.0f}, {0.0f, 3.0f, 0.0f});
+    TriggerBox(trigger, {2.0f * hw + 4.0f, FINISH_TRIGGER_HEIGHT, 2.0f},
+               {0.0f, FINISH_TRIGGER_HEIGHT * 0.5f, 0.0f});
 }
 
 SceneObject* BuildObject(engine::Engine& e, SceneObject* root, const PatternObject& d) {
