@@ -67,7 +67,10 @@ void InputPanel::Update() {
     bool gotInput = false;
     if (engine::Input::touchCount() > 0) {
         const engine::Touch touch = engine::Input::GetTouch(0);
-        const glm::vec2 p = touch.position + touch.deltaPosition;
+        // The finger counts where it is now. Adding this frame's movement to it once more (an
+        // extrapolation) threw a fast swipe towards the screen edge or the top quarter out of the
+        // input area for a frame, and that frame paused the race and flashed the pause panel.
+        const glm::vec2 p = touch.position;
         const bool inField = p.x >= inputField.x && p.x <= inputField.x + inputField.width &&
                              p.y >= inputField.y && p.y <= inputField.y + inputField.height;
         // A finger that is lifting this frame no longer steers.

@@ -78,6 +78,19 @@ TEST_F(InputPanelTest, EventsComeOncePerChangeAndLiftingKeepsTheValue) {
     EXPECT_FALSE(panel->animationPanel->activeSelf());
 }
 
+TEST_F(InputPanelTest, AFastSwipeStaysInputEvenNearTheEdgeAndTheTopQuarter) {
+    // One frame's move each: right to the edge, back to the left edge, and up to just under the
+    // top quarter. The finger never leaves the input area, so the race must never see it lifted.
+    ShowPanel(540, 960);
+    Touch({100.0f, 300.0f});
+    ASSERT_EQ(events, std::vector<bool>{true});
+    const glm::vec2 moves[] = {{535.0f, 300.0f}, {5.0f, 300.0f}, {270.0f, 700.0f}, {270.0f, 100.0f}};
+    for (glm::vec2 m : moves) {
+        Touch(m);
+        EXPECT_EQ(events, std::vector<bool>{true}) << "after the move to " << m.x << ", " << m.y;
+    }
+}
+
 TEST_F(InputPanelTest, TheTopQuarterNeverSteers) {
     ShowPanel(1080, 1920);
     Touch({900.0f, 1600.0f});  // above 0.75 x 1920 = 1440
