@@ -183,9 +183,8 @@ RaceFrames WholeRace(Window& window, int quality) {
     engine->scenes().LoadScene("Start");
     SceneObject* o = engine->CreateObject("Autopilot");
     engine->DontDestroyOnLoad(o);
-    auto* pilot = o->AddComponent<game::Autopilot>();
+    o->AddComponent<game::Autopilot>();
     RaceFrames run;
-    pilot->onRaceResult = [&run](const game::AutopilotRaceResult& r) { run.finished = r.finished; };
     auto* app = engine->services().Get<IApplication>();
     const char* png = std::getenv("ZRACER_BENCH_PNG");
     int bestLoad = -1;
@@ -203,7 +202,11 @@ RaceFrames WholeRace(Window& window, int quality) {
             }
         });
         if (!racing) {
-            if (!run.frames.empty()) break;  // the finish
+            // The race's end (the autopilot's own report comes later, from the next garage).
+            if (!run.frames.empty()) {
+                run.finished = gc && gc->currentState() == game::GameState::RaceFinished;
+                break;
+            }
             continue;
         }
         run.frames.push_back(s);

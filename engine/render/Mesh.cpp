@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <unordered_map>
 
 #include <epoxy/gl.h>
 
@@ -62,6 +64,67 @@ void Mesh::MarkChanged() {
     m_bounds = Bounds::FromMinMax(mn, mx);
 }
 
+void Mesh::Weld() {
+    static_assert(sizeof(Vertex) == 9 * sizeof(float), "a vertex is compared as its nine floats");
+    struct Key {
+        std::array<float, 9> f;
+        bool operator==(const Key& o) const { return f == o.f; }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            size_t h = 1469598103934665603ull;
+            for (float x : k.f) {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &x, sizeof bits);
+                h = (h ^ bits) * 1099511628211ull;
+            }
+            return h;
+        }
+    };
+    std::unordered_map<Key, std::uint32_t, Hash> seen;
+    seen.reserve(vertices.size());
+    std::vector<Vertex> kept;
+    kept.reserve(vertices.size());
+    std::vector<std::uint32_t> remap(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        Key k;
+        std::memcpy(k.f.data(), &vertices[i], sizeof(Vertex));
+        auto [it, added] = seen.try_emplace(k, static_cast<std::uint32_t>(kept.size()));
+        if (added) kept.push_back(vertices[i]);
+        remap[i] = it->second;
+    }
+    if (kept.size() != vertices.size()) {
+        for (auto& index : indices) index = remap[index];
+        vertices = std::move(kept);
+    }
+    MarkChanged();
+}
+
+MeshPtr Mesh::WithoutFaces(const Mesh& mesh, const std::vector<glm::vec3>& facing) {
+    auto m = std::make_shared<Mesh>();
+    m->name = mesh.name;
+    std::vector<std::int64_t> remap(mesh.vertices.size(), -1);
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t tri[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
+        const glm::vec3 a = mesh.vertices[tri[0]].position, b = mesh.vertices[tri[1]].position,
+                        c = mesh.vertices[tri[2]].position;
+        const glm::vec3 n = glm::cross(b - a, c - a);
+        const float len = glm::length(n);
+        bool hidden = false;
+        for (const glm::vec3& d : facing) hidden = hidden || (len > 0.0f && glm::dot(n / len, d) > 0.999f);
+        if (hidden) continue;
+        for (std::uint32_t v : tri) {
+            if (remap[v] < 0) {
+                remap[v] = static_cast<std::int64_t>(m->vertices.size());
+                m->vertices.push_back(mesh.vertices[v]);
+            }
+            m->indices.push_back(static_cast<std::uint32_t>(remap[v]));
+        }
+    }
+    m->Weld();
+    return m;
+}
+
 void Mesh::SetPaint(float paint) {
     for (auto& v : vertices) v.paint = paint;
     m_dirty = true;
@@ -87,7 +150,7 @@ MeshPtr Mesh::Box(const glm::vec3& size) {
             m->AddQuad(c - du - dv, c + du - dv, c + du + dv, c - du + dv, n);
         }
     }
-    m->MarkChanged();
+    m->Weld();
     return m;
 }
 
@@ -98,7 +161,7 @@ MeshPtr Mesh::Cylinder(float radius, float height, int segments) {
     const float h = height * 0.5f;
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2.0f * PI * static_cast<float>(i) / static_cast<float>(segments);
-        const float a1 = 2.0f * PI * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const float a1 = 2.0f * PI * static_cast<float>((i + 1) % segments) / static_cast<float>(segments);
         const glm::vec3 n0(std::cos(a0), 0, std::sin(a0)), n1(std::cos(a1), 0, std::sin(a1));
         const glm::vec3 p0 = n0 * radius, p1 = n1 * radius;
         const float u0 = static_cast<float>(i) / static_cast<float>(segments);
@@ -115,7 +178,7 @@ MeshPtr Mesh::Cylinder(float radius, float height, int segments) {
                         V(p1 + glm::vec3(0, s * h, 0), n, {0.5f + 0.5f * n1.x, 0.5f + 0.5f * n1.z}), n);
         }
     }
-    m->MarkChanged();
+    m->Weld();
     return m;
 }
 
@@ -127,8 +190,8 @@ MeshPtr Mesh::Cone(float radius, float height, int segments) {
     const float slope = radius / std::max(height, 1e-6f);
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2.0f * PI * static_cast<float>(i) / static_cast<float>(segments);
-        const float a1 = 2.0f * PI * static_cast<float>(i + 1) / static_cast<float>(segments);
-        const float am = (a0 + a1) * 0.5f;
+        const float a1 = 2.0f * PI * static_cast<float>((i + 1) % segments) / static_cast<float>(segments);
+        const float am = 2.0f * PI * (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
         const glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
         const glm::vec3 dm(std::cos(am), 0, std::sin(am));
         const glm::vec3 n0 = glm::normalize(d0 + glm::vec3(0, slope, 0));
@@ -142,7 +205,7 @@ MeshPtr Mesh::Cone(float radius, float height, int segments) {
                     V(d0 * radius + glm::vec3(0, -h, 0), down, {0, 0}),
                     V(d1 * radius + glm::vec3(0, -h, 0), down, {1, 0}), down);
     }
-    m->MarkChanged();
+    m->Weld();
     return m;
 }
 
@@ -175,7 +238,7 @@ MeshPtr Mesh::Sphere(float radius, int rings, int segments) {
             }
         }
     }
-    m->MarkChanged();
+    m->Weld();
     return m;
 }
 
@@ -189,7 +252,7 @@ MeshPtr Mesh::Plane(float width, float length, glm::vec2 uvTiles) {
                 n);
     AddTriangle(*m, V({-hw, 0, -hl}, n, {0, 0}), V({hw, 0, hl}, n, uvMax), V({-hw, 0, hl}, n, {0, uvMax.y}),
                 n);
-    m->MarkChanged();
+    m->Weld();
     return m;
 }
 
@@ -207,7 +270,7 @@ MeshPtr Mesh::Wedge(const glm::vec3& size) {
     AddTriangle(*m, V(bl, {-1, 0, 0}, {0, 0}), V(fl, {-1, 0, 0}, {1, 0}), V(tl, {-1, 0, 0}, {1, 1}),
                 {-1, 0, 0});
     AddTriangle(*m, V(br, {1, 0, 0}, {0, 0}), V(fr, {1, 0, 0}, {1, 0}), V(tr, {1, 0, 0}, {1, 1}), {1, 0, 0});
-    m->MarkChanged();
+    m->Weld();
     return m;
 }
 
@@ -233,7 +296,7 @@ MeshPtr Mesh::Combine(const std::vector<Part>& parts, std::string name) {
             m->indices.push_back(base + idx[mirrored ? i + 1 : i + 2]);
         }
     }
-    m->MarkChanged();
+    m->Weld();
     return m;
 }
 

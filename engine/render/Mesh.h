@@ -65,6 +65,17 @@ public:
     };
     static std::shared_ptr<Mesh> Combine(const std::vector<Part>& parts, std::string name = "combined");
 
+    // A copy without the triangles that face along any of `facing` (unit directions in the mesh's
+    // space, within about 2.5 degrees), and without the vertices only they used. For faces nobody
+    // can see, such as the underside of a post standing in the ground or the ends of kerb blocks
+    // laid end to end: each costs vertex and set-up work on every frame it is in view.
+    static std::shared_ptr<Mesh> WithoutFaces(const Mesh& mesh, const std::vector<glm::vec3>& facing);
+
+    // Merges vertices that are equal in every attribute, keeping the first of each (the shapes
+    // are built three vertices a triangle; shared, a flat box shades 24 instead of 36). The
+    // procedural shapes and Combine() weld their results. Marks the mesh changed.
+    void Weld();
+
     // --- GL side (render thread = main thread). ---
     // Uploads when needed; returns the vertex array object, or 0 without a GL context.
     std::uint32_t Bind();

@@ -462,8 +462,14 @@ void RenderSystem::RenderCamera(Camera& camera, unsigned framebuffer, int target
                 if (!mr->mesh || !mr->sharedMaterial() || mr->mesh->indices.empty()) return;
                 const Bounds b = mr->bounds();
                 if (!frustum.Intersects(b)) return;
-                DrawItem item{mr->mesh.get(), mr->sharedMaterial().get(),
-                              mr->transform()->localToWorldMatrix(), glm::distance(b.center, camPos)};
+                const float distance = glm::distance(b.center, camPos);
+                Mesh* mesh = mr->mesh.get();
+                if (mr->farDistance > 0.0f && distance > mr->farDistance) {
+                    mesh = mr->farMesh.get();
+                    if (!mesh || mesh->indices.empty()) return;
+                }
+                DrawItem item{mesh, mr->sharedMaterial().get(), mr->transform()->localToWorldMatrix(),
+                              distance};
                 if (IsTransparent(*item.material))
                     g.blended.push_back({item.distance, item, nullptr});
                 else

@@ -58,6 +58,12 @@ class MeshRenderer final : public Renderer {
 public:
     MeshPtr mesh;
     bool castShadows = true;
+    // A cheaper look for a distant camera: when the centre of the renderer's bounds is more than
+    // `farDistance` metres from a camera, that camera draws `farMesh` instead of `mesh` (nothing
+    // when it is null). 0 draws `mesh` at any distance. Bounds and shadows always use `mesh`
+    // (the shadows fall only near the camera).
+    MeshPtr farMesh;
+    float farDistance = 0.0f;
 
     // The renderer's material as shared with others (its own copy once material() was called).
     const MaterialPtr& sharedMaterial() const { return m_material; }

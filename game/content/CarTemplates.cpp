@@ -178,14 +178,17 @@ engine::MeshRenderer* Model(engine::Engine& e, const char* name, SceneObject* pa
 engine::ParticleSystem* Smoke(engine::Engine& e, SceneObject* parent, glm::vec3 pos) {
     SceneObject* o = e.CreateObject("Smoke", parent->transform());
     o->transform()->SetLocalPosition(pos);
-    // Emits backwards, along the car's -z.
-    o->transform()->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    // Emits backwards, along the car's -z, and a little upwards. The puffs rise as they grow, so
+    // that none reaches into the road: a puff whose lower half is under the asphalt is cut off by
+    // it and shows a flat edge.
+    o->transform()->SetLocalEulerAngles({-15.0f, 180.0f, 0.0f});
     auto* p = o->AddComponent<engine::ParticleSystem>();
     p->playOnAwake = false;
     p->rateOverTime = 0.3f;  // scaled by the car's emission multiplier (up to 90)
     p->startLifetime = 0.8f;
     p->startSize = 0.5f;
     p->endSizeMultiplier = 3.0f;
+    p->gravityModifier = -0.3f;
     p->coneAngle = 20.0f;
     p->maxParticles = 60;
     p->startColor = {0.85f, 0.85f, 0.85f, 0.45f};
@@ -292,7 +295,7 @@ SceneObject* BuildCar(engine::Engine& e, const CarShape& s) {
         if (i < 2) car->fwdWheels.emplace_back(w->gameObject());
     }
     for (int i = 2; i < 4; ++i) {
-        engine::ParticleSystem* smoke = Smoke(e, root, {wheels[i].x, 0.1f, wheels[i].z - s.wheelRadius});
+        engine::ParticleSystem* smoke = Smoke(e, root, {wheels[i].x, 0.35f, wheels[i].z - s.wheelRadius});
         car->smokes.emplace_back(smoke);
         bot->smokes.emplace_back(smoke);
     }

@@ -33,6 +33,14 @@ glm::mat4 At(glm::vec3 pos, float yawDeg = 0.0f, glm::vec3 scale = glm::vec3(1.0
     return glm::scale(m, scale);
 }
 
+// Faces nobody sees from the road (see Mesh::WithoutFaces): a part standing in the ground loses
+// its underside, a part laid end to end with the next its ends.
+const glm::vec3 UP(0, 1, 0), DOWN(0, -1, 0), FRONT(0, 0, 1), BACK(0, 0, -1), LEFT(-1, 0, 0), RIGHT(1, 0, 0);
+
+MeshPtr Without(const MeshPtr& mesh, const std::vector<glm::vec3>& facing) {
+    return Mesh::WithoutFaces(*mesh, facing);
+}
+
 MaterialPtr Two(glm::vec4 base, glm::vec4 masked, const char* name) {
     auto m = Material::Lit(base, name);
     m->SetColor("_MaskedColor", masked);
@@ -88,7 +96,8 @@ void BuildRoad(RaceArt& a) {
 
     // Markings: solid edge lines and three dashed lane dividers (four 7 m lanes).
     Parts marks;
-    auto line = Mesh::Box({1.0f, 0.02f, 1.0f});
+    // Paint on the asphalt: only its top can be seen.
+    auto line = Without(Mesh::Box({1.0f, 0.02f, 1.0f}), {DOWN, LEFT, RIGHT, FRONT, BACK});
     for (float x : {-14.2f, 14.2f}) marks.push_back({line, At({x, 0.01f, half}, 0, {0.3f, 1, L}), 1.0f});
     for (float x : {-7.0f, 0.0f, 7.0f})
         for (float z = 2.5f; z < L; z += 10.0f)
@@ -96,29 +105,35 @@ void BuildRoad(RaceArt& a) {
     a.markings = Mesh::Combine(marks, "RoadMarkings");
 
     // Kerbs: alternating red and white blocks either side, 2.5 m each.
-    Parts kerbs;
-    auto block = Mesh::Box({1.2f, 0.22f, 2.5f});
+    Parts kerbs, kerbTops;
+    auto kerbBox = Mesh::Box({1.2f, 0.22f, 2.5f});
+    auto block = Without(kerbBox, {DOWN, FRONT, BACK});
+    auto blockTop = Without(kerbBox, {DOWN, FRONT, BACK, LEFT, RIGHT});
     int n = 0;
     for (float z = 1.25f; z < L; z += 2.5f, ++n)
-        for (float x : {-15.6f, 15.6f}) kerbs.push_back({block, At({x, 0.11f, z}), n % 2 ? 1.0f : 0.0f});
+        for (float x : {-15.6f, 15.6f}) {
+            kerbs.push_back({block, At({x, 0.11f, z}), n % 2 ? 1.0f : 0.0f});
+            kerbTops.push_back({blockTop, At({x, 0.11f, z}), n % 2 ? 1.0f : 0.0f});
+        }
     a.kerbs = Mesh::Combine(kerbs, "Kerbs");
+    a.kerbsFar = Mesh::Combine(kerbTops, "KerbsFar");
 
     // Verge of packed dirt, then dark grass out to the horizon's fog.
-    Parts verge;
-    auto strip = Mesh::Plane(4.0f, L);
-    for (float x : {-18.2f, 18.2f}) verge.push_back({strip, At({x, 0.005f, half}), 0.0f});
-    a.verge = Mesh::Combine(verge, "Verge");
+    // One mesh, so one draw: the verge in the base colour, the grass painted.
     Parts ground;
+    auto strip = Mesh::Plane(4.0f, L);
+    for (float x : {-18.2f, 18.2f}) ground.push_back({strip, At({x, 0.005f, half}), 0.0f});
     auto field = Mesh::Plane(120.0f, L);
-    for (float x : {-80.2f, 80.2f}) ground.push_back({field, At({x, -0.02f, half}), 0.0f});
+    for (float x : {-80.2f, 80.2f}) ground.push_back({field, At({x, -0.02f, half}), 1.0f});
     a.ground = Mesh::Combine(ground, "Ground");
 
     Lcg rng{20261223};
     // Pines: trunk (base colour) and two foliage cones (painted).
-    Parts pines;
-    auto trunk = Mesh::Cylinder(0.22f, 1.6f, 6);
-    auto foliage = Mesh::Cone(1.6f, 3.6f, 7);
-    auto foliageTop = Mesh::Cone(1.1f, 2.6f, 7);
+    Parts pines, pineTops;
+    // The trunk's ends are in the ground and inside the foliage; the cones' bases face the ground.
+    auto trunk = Without(Mesh::Cylinder(0.22f, 1.6f, 6), {UP, DOWN});
+    auto foliage = Without(Mesh::Cone(1.6f, 3.6f, 7), {DOWN});
+    auto foliageTop = Without(Mesh::Cone(1.1f, 2.6f, 7), {DOWN});
     for (int i = 0; i < 14; ++i) {
         const float side = i % 2 ? 1.0f : -1.0f;
         const float x = side * rng.Range(24.0f, 70.0f);
@@ -126,29 +141,32 @@ void BuildRoad(RaceArt& a) {
         const float s = rng.Range(0.8f, 1.6f);
         const float yaw = rng.Range(0.0f, 360.0f);
         pines.push_back({trunk, At({x, 0.8f * s, z}, yaw, glm::vec3(s)), 0.0f});
-        pines.push_back({foliage, At({x, (1.6f + 1.6f) * s, z}, yaw, glm::vec3(s)), 1.0f});
-        pines.push_back({foliageTop, At({x, (3.4f + 1.2f) * s, z}, yaw + 20, glm::vec3(s)), 1.0f});
+        for (Parts* p : {&pines, &pineTops}) {
+            p->push_back({foliage, At({x, (1.6f + 1.6f) * s, z}, yaw, glm::vec3(s)), 1.0f});
+            p->push_back({foliageTop, At({x, (3.4f + 1.2f) * s, z}, yaw + 20, glm::vec3(s)), 1.0f});
+        }
     }
     a.pines = Mesh::Combine(pines, "Pines");
+    a.pinesFar = Mesh::Combine(pineTops, "PinesFar");
 
     // Dead trees: a bare trunk with crooked branches.
-    Parts dead;
-    auto limb = Mesh::Cylinder(0.12f, 1.0f, 5);
+    Parts dead, deadTrunks;
+    auto limb = Without(Mesh::Cylinder(0.12f, 1.0f, 5), {UP, DOWN});  // ends too thin to see
     for (int i = 0; i < 5; ++i) {
         const float side = i % 2 ? -1.0f : 1.0f;
         const float x = side * rng.Range(21.5f, 30.0f);
         const float z = rng.Range(0.0f, L);
         const float yaw = rng.Range(0.0f, 360.0f);
         dead.push_back({limb, At({x, 2.0f, z}, yaw, {1.6f, 4.0f, 1.6f}), 0.0f});
+        deadTrunks.push_back(dead.back());
         dead.push_back({limb, At({x + 0.5f, 3.6f, z}, yaw, {1.0f, 1.8f, 1.0f}, 0, -40), 0.0f});
         dead.push_back({limb, At({x - 0.4f, 3.0f, z + 0.2f}, yaw, {0.9f, 1.5f, 0.9f}, 25, 45), 0.0f});
         dead.push_back({limb, At({x, 4.3f, z - 0.3f}, yaw, {0.7f, 1.2f, 0.7f}, -35, 10), 0.0f});
     }
-    a.deadTrees = Mesh::Combine(dead, "DeadTrees");
 
     // Lamp posts every 25 m on both sides, their arms over the road, and the lamps' glow.
     Parts posts, glows;
-    auto pole = Mesh::Cylinder(0.14f, 1.0f, 6);
+    auto pole = Without(Mesh::Cylinder(0.14f, 1.0f, 6), {UP, DOWN});  // in the ground, under the arm
     auto arm = Mesh::Box({1.0f, 0.14f, 0.14f});
     auto bulb = Mesh::Box({0.9f, 0.18f, 0.45f});
     for (float z = 12.5f; z < L; z += 25.0f)
@@ -157,13 +175,12 @@ void BuildRoad(RaceArt& a) {
             posts.push_back({arm, At({side * 15.9f, 7.95f, z}, 0, {2.6f, 1, 1}), 0.0f});
             glows.push_back({bulb, At({side * 14.8f, 7.8f, z}), 0.0f});
         }
-    a.lampPosts = Mesh::Combine(posts, "LampPosts");
     a.lampGlows = Mesh::Combine(glows, "LampGlows");
 
     // A graveyard behind the fence on the left and a few stones on the right.
     Parts graves;
-    auto stone = Mesh::Box({0.8f, 1.0f, 0.22f});
-    auto cross = Mesh::Box({0.16f, 1.3f, 0.16f});
+    auto stone = Without(Mesh::Box({0.8f, 1.0f, 0.22f}), {DOWN});
+    auto cross = Without(Mesh::Box({0.16f, 1.3f, 0.16f}), {DOWN});
     auto crossBar = Mesh::Box({0.7f, 0.16f, 0.16f});
     for (float z = 3.0f; z < L; z += 4.5f)
         for (float x = -23.5f; x > -34.0f; x -= 3.2f) {
@@ -177,22 +194,33 @@ void BuildRoad(RaceArt& a) {
                     {stone, At({jx, 0.45f, jz}, rng.Range(-6.0f, 6.0f), glm::vec3(1), tilt), 0.0f});
             }
         }
-    a.graves = Mesh::Combine(graves, "Graves");
+    // The posts in the base colour, the stones painted: one mesh, one draw.
+    Parts postsAndGraves = posts;
+    for (Mesh::Part& p : graves) postsAndGraves.push_back({p.mesh, p.transform, 1.0f});
+    a.postsAndGraves = Mesh::Combine(postsAndGraves, "PostsAndGraves");
+    a.postsAndGravesFar = Mesh::Combine(posts, "PostsAndGravesFar");
 
     // Wooden fences along both verges: posts every 2.5 m and two rails.
-    Parts fence;
-    auto post = Mesh::Box({0.14f, 1.2f, 0.14f});
-    auto rail = Mesh::Box({0.08f, 0.1f, 1.0f});
+    Parts fence, rails;
+    auto post = Without(Mesh::Box({0.14f, 1.2f, 0.14f}), {DOWN});
+    auto rail = Without(Mesh::Box({0.08f, 0.1f, 1.0f}), {FRONT, BACK});  // runs on into the next segment
     for (float side : {-1.0f, 1.0f}) {
         for (float z = 0.0f; z < L; z += 2.5f) fence.push_back({post, At({side * 20.6f, 0.6f, z}), 0.0f});
-        for (float y : {0.45f, 0.95f})
+        for (float y : {0.45f, 0.95f}) {
             fence.push_back({rail, At({side * 20.6f, y, half}, 0, {1, 1, L}), 0.0f});
+            rails.push_back(fence.back());
+        }
     }
-    a.fences = Mesh::Combine(fence, "Fences");
+    // The dead trees in the base colour, the fences painted: one mesh, one draw.
+    Parts treesAndFences = dead, treesAndFencesFar = deadTrunks;
+    for (Mesh::Part& p : fence) treesAndFences.push_back({p.mesh, p.transform, 1.0f});
+    for (Mesh::Part& p : rails) treesAndFencesFar.push_back({p.mesh, p.transform, 1.0f});
+    a.treesAndFences = Mesh::Combine(treesAndFences, "TreesAndFences");
+    a.treesAndFencesFar = Mesh::Combine(treesAndFencesFar, "TreesAndFencesFar");
 
     // An abandoned house on the right with a dark roof (painted), set back from the road.
     Parts house;
-    auto wall = Mesh::Box({1, 1, 1});
+    auto wall = Without(Mesh::Box({1, 1, 1}), {DOWN});
     auto roof = Mesh::Wedge({1, 1, 1});
     house.push_back({wall, At({44.0f, 3.0f, 20.0f}, 8, {9, 6, 11}), 0.0f});
     house.push_back({roof, At({44.0f, 7.5f, 17.2f}, 8, {9.6f, 3.0f, 5.6f}, 0, 0), 1.0f});
@@ -208,22 +236,18 @@ void BuildRoad(RaceArt& a) {
     a.markingMat->SetColor("_MaskedColor", Rgb(236, 232, 214));
     a.markingMat->castShadows = false;
     a.kerbMat = Two(Rgb(196, 40, 36), Rgb(238, 236, 230), "Kerb");
-    a.vergeMat = Material::Lit(Rgb(112, 92, 66), "Verge");
-    a.vergeMat->castShadows = false;
-    a.groundMat = Material::Lit(Rgb(70, 92, 58), "Ground");
+    a.groundMat = Two(Rgb(112, 92, 66), Rgb(70, 92, 58), "Ground");  // verge, grass
     a.groundMat->castShadows = false;
     a.pineMat = Two(Rgb(86, 60, 40), Rgb(38, 78, 52), "Pine");
-    a.deadTreeMat = Material::Lit(Rgb(74, 62, 54), "DeadTree");
-    a.lampMat = Material::Lit(Rgb(70, 74, 80), "LampPost");
+    a.treesAndFencesMat = Two(Rgb(74, 62, 54), Rgb(96, 72, 50), "TreesAndFences");
+    a.postsAndGravesMat = Two(Rgb(70, 74, 80), Rgb(150, 150, 146), "PostsAndGraves");
     a.glowMat = Material::Unlit(Rgb(255, 226, 140), "LampGlow");
-    a.stoneMat = Material::Lit(Rgb(150, 150, 146), "GraveStone");
-    a.fenceMat = Material::Lit(Rgb(96, 72, 50), "Fence");
     a.houseMat = Two(Rgb(150, 128, 110), Rgb(64, 44, 44), "House");
 }
 
 void BuildCoinAndZombie(RaceArt& a) {
-    auto rim = Mesh::Cylinder(0.55f, 0.12f, 20);
-    auto face = Mesh::Cylinder(0.4f, 0.16f, 20);
+    auto rim = Mesh::Cylinder(0.55f, 0.12f, 16);
+    auto face = Mesh::Cylinder(0.4f, 0.16f, 16);
     a.coin = Mesh::Combine(
         {{rim, At({0, 0, 0}, 0, glm::vec3(1), 90), 0.0f}, {face, At({0, 0, 0}, 0, glm::vec3(1), 90), 1.0f}},
         "Coin");

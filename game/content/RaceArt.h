@@ -12,10 +12,17 @@ namespace game {
 
 struct RaceArt {
     // Road segment (one segment is ROAD_SEGMENT_LENGTH metres along +z from its start marker).
-    engine::MeshPtr asphalt, markings, kerbs, verge, ground;
-    engine::MeshPtr pines, deadTrees, lampPosts, lampGlows, graves, fences, houses, roofs;
-    engine::MaterialPtr asphaltMat, markingMat, kerbMat, vergeMat, groundMat;
-    engine::MaterialPtr pineMat, deadTreeMat, lampMat, glowMat, stoneMat, fenceMat, houseMat, roofMat;
+    // Parts of one material state share a mesh, in its two colours, so that each is one draw:
+    // verge and grass, dead trees and fences, lamp posts and graves.
+    engine::MeshPtr asphalt, markings, kerbs, ground;
+    engine::MeshPtr pines, treesAndFences, postsAndGraves, lampGlows, houses;
+    engine::MaterialPtr asphaltMat, markingMat, kerbMat, groundMat;
+    engine::MaterialPtr pineMat, treesAndFencesMat, postsAndGravesMat, glowMat, houseMat;
+    // What a segment's kerbs and roadside look like from further than SCENERY_FAR_DISTANCE, deep
+    // in the haze: the kerb tops, the pines without trunks, the dead trees' trunks and the fence
+    // rails, the lamp posts without the graves.
+    engine::MeshPtr kerbsFar, pinesFar, treesAndFencesFar, postsAndGravesFar;
+    static constexpr float SCENERY_FAR_DISTANCE = 170.0f;
 
     // Coin and zombie.
     engine::MeshPtr coin;

@@ -54,7 +54,8 @@ void BuildRaceWorld(engine::Engine& e) {
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->fieldOfView = 62.0f;
     camera->nearClipPlane = 0.5f;
-    camera->farClipPlane = 420.0f;
+    // Nothing past the fog's end shows against the haze at the horizon, so nothing past it is drawn.
+    camera->farClipPlane = settings.fogEndDistance + 10.0f;
     camera->clearFlags = engine::CameraClearFlags::Skybox;
     // The results screen films its offered car on its own layer; the race view leaves it out.
     camera->cullingMask = ~(1u << layers::TEXTURE_RENDERS);

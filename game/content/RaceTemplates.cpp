@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -68,18 +69,23 @@ SceneObject* BuildRoad(engine::Engine& e) {
     holder->endPointMarker = end;
     Model(e, "Asphalt", root, a.asphalt, a.asphaltMat);
     Model(e, "Markings", root, a.markings, a.markingMat);
-    Model(e, "Kerbs", root, a.kerbs, a.kerbMat);
-    Model(e, "Verge", root, a.verge, a.vergeMat);
+    SceneObject* kerbs = Model(e, "Kerbs", root, a.kerbs, a.kerbMat);
     Model(e, "Ground", root, a.ground, a.groundMat);
     SceneObject* scenery = e.CreateObject("Scenery", root->transform());
     holder->scenery = scenery->transform();
-    Model(e, "Pines", scenery, a.pines, a.pineMat);
-    Model(e, "DeadTrees", scenery, a.deadTrees, a.deadTreeMat);
-    Model(e, "LampPosts", scenery, a.lampPosts, a.lampMat);
+    SceneObject* pines = Model(e, "Pines", scenery, a.pines, a.pineMat);
+    SceneObject* trees = Model(e, "TreesAndFences", scenery, a.treesAndFences, a.treesAndFencesMat);
+    SceneObject* posts = Model(e, "PostsAndGraves", scenery, a.postsAndGraves, a.postsAndGravesMat);
     Model(e, "LampGlows", scenery, a.lampGlows, a.glowMat);
-    Model(e, "Graves", scenery, a.graves, a.stoneMat);
-    Model(e, "Fences", scenery, a.fences, a.fenceMat);
     Model(e, "Houses", scenery, a.houses, a.houseMat);
+    // Far down the road, in the haze, the small parts are not worth their triangles.
+    const std::pair<SceneObject*, engine::MeshPtr> far[] = {
+        {kerbs, a.kerbsFar}, {pines, a.pinesFar}, {trees, a.treesAndFencesFar}, {posts, a.postsAndGravesFar}};
+    for (const auto& [o, mesh] : far) {
+        auto* r = o->GetComponent<engine::MeshRenderer>();
+        r->farMesh = mesh;
+        r->farDistance = RaceArt::SCENERY_FAR_DISTANCE;
+    }
     return root;
 }
 

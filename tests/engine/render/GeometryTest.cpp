@@ -77,6 +77,30 @@ TEST(Mesh, CombinedPartsKeepTheirPlacePaintAndFacing) {
     }
 }
 
+TEST(Mesh, WeldedShapesShareVerticesAndHiddenFacesCanBeDropped) {
+    auto box = Mesh::Box({2, 1, 2});
+    EXPECT_EQ(box->vertices.size(), 24u);  // four corners a face, each face flat
+    EXPECT_EQ(box->triangleCount(), 12);
+    auto cylinder = Mesh::Cylinder(0.5f, 1.0f, 8);
+    // The side shares its vertices round (two at the seam, where the texture wraps), each cap
+    // its rim around one centre.
+    EXPECT_EQ(cylinder->vertices.size(), (8u + 1) * 2 + 2 * (8u + 1));
+    // A post in the ground: no underside, the rest as before; the unused vertices go too.
+    auto post = Mesh::WithoutFaces(*box, {{0, -1, 0}});
+    EXPECT_EQ(post->triangleCount(), 10);
+    EXPECT_EQ(post->vertices.size(), 20u);
+    EXPECT_EQ(post->bounds().size(), box->bounds().size());
+    ExpectOutward(*post);
+    for (size_t i = 0; i < post->indices.size(); ++i) EXPECT_LT(post->indices[i], post->vertices.size());
+    for (const Vertex& v : post->vertices) EXPECT_GT(v.normal.y, -0.5f);
+    // A kerb block laid end to end: top and the two long sides only.
+    auto kerb = Mesh::WithoutFaces(*box, {{0, -1, 0}, {0, 0, 1}, {0, 0, -1}});
+    EXPECT_EQ(kerb->triangleCount(), 6);
+    // Combining welds too, but never across different paint.
+    auto two = Mesh::Combine({{box, glm::mat4(1.0f), 1.0f}, {box, glm::mat4(1.0f), 0.0f}});
+    EXPECT_EQ(two->vertices.size(), 48u);
+}
+
 TEST(AnimationCurve, EvaluatesKeysTangentsAndEnds) {
     const AnimationCurve line = AnimationCurve::Linear(0, 0, 2, 10);
     const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);

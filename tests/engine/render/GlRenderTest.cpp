@@ -167,6 +167,38 @@ TEST_F(GlRenderTest, MaterialCopiesDifferingInColourShareOneDrawCall) {
     }
 }
 
+// A renderer with a far look draws its own mesh up to its distance and the far mesh beyond it, or
+// nothing when it has none.
+TEST_F(GlRenderTest, FarLookTakesOverBeyondItsDistance) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->farClipPlane = 500.0f;
+    RenderSettings::Get().fog = false;
+    auto sphere = Mesh::Sphere(1.0f, 8, 12);
+    auto box = Mesh::Box();
+    struct Case {
+        float z;
+        bool withFarMesh;
+        int triangles;
+    };
+    const Case cases[] = {
+        {50.0f, true, sphere->triangleCount()},
+        {150.0f, true, box->triangleCount()},
+        {50.0f, false, sphere->triangleCount()},
+        {150.0f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.z << (c.withFarMesh ? " with" : " without"));
+        MeshRenderer* r = MakeBox({0, 0, c.z});
+        r->mesh = sphere;
+        r->farMesh = c.withFarMesh ? box : nullptr;
+        r->farDistance = 100.0f;
+        Frame();
+        EXPECT_EQ(render_->stats().triangles, c.triangles);
+        engine_->Destroy(r->gameObject());
+        Frame();
+    }
+}
+
 // The sun, slanted towards +z, throws a box's shadow onto the ground beyond it at quality 1 only.
 TEST_F(GlRenderTest, SunCastsShadowsAtQualityOne) {
     InstallDesktopServices(*engine_);
