@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -95,9 +96,20 @@ bool TapPoint(eu::Button* button, glm::vec2& at) {
     return false;
 }
 
+// A new panel shows up in the list at most this many frames (1/3 s) late.
+constexpr std::int64_t PANEL_LIST_FRAMES = 20;
+
+// The first panel of that class on screen (active and enabled), in the scene's order.
 template <class Panel>
-Panel* ShownPanel() {
-    return engine::Engine::Get().FindObjectOfType<Panel>();
+Panel* ShownPanel(const std::vector<engine::Ref<BaseGUIPanel>>& panels) {
+    for (const auto& ref : panels) {
+        BaseGUIPanel* p = ref.Get();
+        if (!p || p->IsDestroyRequested() || !p->enabled() || p->gameObject()->IsDestroyRequested() ||
+            !p->gameObject()->activeInHierarchy())
+            continue;
+        if (auto* t = dynamic_cast<Panel*>(p)) return t;
+    }
+    return nullptr;
 }
 
 int ParseInt(const std::string& text) {
@@ -152,6 +164,29 @@ bool Autopilot::Tap(eu::Button* button, const std::string& what) {
 }
 
 // A house ad on screen: its close button once the countdown is over.
+void Autopilot::ListScene(GameController* gc) {
+    // One walk over every component of the scene, one cast each for the panels and an exact type
+    // check for the two managers.
+    m_panels.clear();
+    m_gui = nullptr;
+    m_gd = nullptr;
+    for (const auto& o : engine::Engine::Get().objects()) {
+        if (o->IsDestroyRequested()) continue;
+        for (const auto& c : o->components()) {
+            if (c->IsDestroyRequested()) continue;
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(GUIManager)) {
+                if (!m_gui) m_gui = static_cast<GUIManager*>(c.get());
+            } else if (type == typeid(GDManager)) {
+                if (!m_gd) m_gd = static_cast<GDManager*>(c.get());
+            } else if (auto* panel = dynamic_cast<BaseGUIPanel*>(c.get())) {
+                m_panels.emplace_back(panel);
+            }
+        }
+    }
+    m_listedFor = gc;
+}
+
 bool Autopilot::AnswerAd() {
     auto* ads = engine::Engine::Get().services().Get<engine::IAdService>();
     if (!ads || !ads->isShowing()) return false;
@@ -166,15 +201,15 @@ bool Autopilot::AnswerAd() {
 // Dialogs answered as a player in a hurry to race answers them.
 bool Autopilot::AnswerDialogs() {
     eu::Button* button = nullptr;
-    if (auto* p = ShownPanel<PrivacyPanel>())
+    if (auto* p = ShownPanel<PrivacyPanel>(m_panels))
         button = ButtonUnder(p->gameObject(), "AcceptButton");
-    else if (auto* r = ShownPanel<RateUsPanel>())
+    else if (auto* r = ShownPanel<RateUsPanel>(m_panels))
         button = ButtonUnder(r->gameObject(), "LaterButton");
-    else if (auto* m = ShownPanel<MessagePanel>())
+    else if (auto* m = ShownPanel<MessagePanel>(m_panels))
         button = ButtonUnder(m->gameObject(), "OkButton");
-    else if (auto* q = ShownPanel<QuitPanel>())
+    else if (auto* q = ShownPanel<QuitPanel>(m_panels))
         button = ButtonUnder(q->gameObject(), "NoButton");
-    else if (auto* popup = ShownPanel<BasePopupPanel>())
+    else if (auto* popup = ShownPanel<BasePopupPanel>(m_panels))
         button = popup->buttonsParent
                      ? popup->buttonsParent->gameObject()->GetComponentInChildren<eu::Button>()
                      : nullptr;
@@ -196,11 +231,11 @@ void Autopilot::Update() {
         return;
     }
     GameController* gc = GameController::Instance();
-    const bool inGame = engine::Engine::Get().FindObjectOfType<GUIManager>(true) != nullptr;
+    if (m_updates++ % PANEL_LIST_FRAMES == 0 || m_listedFor.Get() != gc) ListScene(gc);
+    const bool inGame = m_gui.Get() != nullptr;
     if (inGame && (AnswerAd() || AnswerDialogs())) return;
     UserDataController* profile = nullptr;
-    if (auto* gd = engine::Engine::Get().FindObjectOfType<GDManager>(true))
-        profile = gd->userDataController();
+    if (GDManager* gd = m_gd.Get()) profile = gd->userDataController();
 
     // The results led to a new garage: the last race is reported with what it paid.
     if (m_pending && !m_raceController && gc && gc->RideInitComplete()) {
@@ -247,12 +282,12 @@ void Autopilot::Garage(GameController& gc, UserDataController* profile) {
         return;
     }
     if (m_screenFrames < FRAMES_TO_SEE_GARAGE) return;
-    if (MainBottomPanel* bottom = ShownPanel<MainBottomPanel>()) {
+    if (MainBottomPanel* bottom = ShownPanel<MainBottomPanel>(m_panels)) {
         if (buyUpgrades && BuyUpgrade(*bottom)) return;
         // The top panel offers a magnet for a video before the ride; the next video may still be
         // loading, so it is given a few seconds.
         if (watchAds && !m_magnetPressed)
-            if (auto* top = ShownPanel<MainTopPanel>())
+            if (auto* top = ShownPanel<MainTopPanel>(m_panels))
                 if (eu::Button* magnet = ButtonUnder(top->gameObject(), "GetMagnetButton")) {
                     if (AdsManager::IsAdvertismentReady() && Tap(magnet, "")) {
                         m_magnetPressed = true;
@@ -264,7 +299,8 @@ void Autopilot::Garage(GameController& gc, UserDataController* profile) {
             m_atStart = AutopilotProfile::Take(*profile);
         return;
     }
-    if (ShownPanel<InputPanel>()) Race(gc);  // hold-to-ride was pressed: the first touch starts the race
+    if (ShownPanel<InputPanel>(m_panels))
+        Race(gc);  // hold-to-ride was pressed: the first touch starts the race
 }
 
 // Taps the cheapest upgrade the bar shows as affordable (not greyed, price shown); true when it did.
@@ -296,8 +332,10 @@ void Autopilot::Race(GameController& gc) {
         // A bare race scene has no garage to press hold-to-ride on: the autopilot brings up the
         // touch input panel the way that button does, then touches it like a player. A panel's
         // template is stored hidden, so it is shown through the panel manager, once.
-        if (!engine::Engine::Get().FindObjectOfType<InputPanel>()) {
-            if (auto* gui = engine::Engine::Get().FindObjectOfType<GUIManager>())
+        if (!ShownPanel<InputPanel>(m_panels)) ListScene(&gc);  // it may have been shown since
+        if (!ShownPanel<InputPanel>(m_panels)) {
+            GUIManager* gui = m_gui.Get();
+            if (gui && gui->enabled() && gui->gameObject()->activeInHierarchy())
                 gui->Show<InputPanel>();
             else if (!m_panelMade && engine::Resources::HasTemplate(INPUT_PANEL_PATH))
                 engine::Resources::Instantiate(engine::Resources::Load(INPUT_PANEL_PATH));
@@ -366,9 +404,9 @@ void Autopilot::RaceFinished(GameController& gc) {
         Finger(false, screen.x * 0.5f, screen.y * 0.3f);
         return;
     }
-    auto* gd = engine::Engine::Get().FindObjectOfType<GDManager>(true);
+    GDManager* gd = m_gd.Get();
     UserDataController* profile = gd ? gd->userDataController() : nullptr;
-    if (!engine::Engine::Get().FindObjectOfType<GUIManager>(true)) {
+    if (!m_gui.Get()) {
         // A bare race scene: report now, then the next race is the main state entered again.
         if (!m_reported) {
             m_reported = true;
@@ -383,7 +421,7 @@ void Autopilot::RaceFinished(GameController& gc) {
         GiveUp("the results screen never led to the next race");
         return;
     }
-    RaceFinishedPanel* panel = ShownPanel<RaceFinishedPanel>();
+    RaceFinishedPanel* panel = ShownPanel<RaceFinishedPanel>(m_panels);
     if (!panel) return;
     m_pending = true;
     Results(*panel, profile);

@@ -36,7 +36,10 @@ class Button;
 
 namespace game {
 
+class BaseGUIPanel;
 class GameController;
+class GDManager;
+class GUIManager;
 class MainBottomPanel;
 class RaceFinishedPanel;
 class UserDataController;
@@ -64,6 +67,7 @@ private:
     void Finger(bool down, float x, float y);
     // Starts a tap on `button` when it can be tapped now; true when it did.
     bool Tap(engine::ui::Button* button, const std::string& what);
+    void ListScene(GameController* gc);
     bool AnswerAd();
     bool AnswerDialogs();
     void Garage(GameController& gc, UserDataController* profile);
@@ -82,6 +86,16 @@ private:
     bool m_releasePending = false;  // a tap's finger goes up in the next frame
     glm::vec2 m_tapAt{0.0f};
     int m_cooldown = 0;  // frames to let a tap take effect before the next look
+    // The scene's managers and panels (shown or hidden), found by a walk over all its objects
+    // once every PANEL_LIST_FRAMES frames and whenever the race controller changes: a walk over
+    // the thousands of objects of a race for every look cost more than the race's own logic (a
+    // headless race ran at 78 times real time). Whether a panel is on screen is asked of it at
+    // each look.
+    std::vector<engine::Ref<BaseGUIPanel>> m_panels;
+    engine::Ref<GUIManager> m_gui;
+    engine::Ref<GDManager> m_gd;
+    engine::Ref<GameController> m_listedFor;
+    std::int64_t m_updates = 0;
     bool m_panelMade = false;
     int m_racesDone = 0;
     int m_waitFrames = 0;
