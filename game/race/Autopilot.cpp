@@ -163,7 +163,6 @@ bool Autopilot::Tap(eu::Button* button, const std::string& what) {
     return true;
 }
 
-// A house ad on screen: its close button once the countdown is over.
 void Autopilot::ListScene(GameController* gc) {
     // One walk over every component of the scene, one cast each for the panels and an exact type
     // check for the two managers.
@@ -187,6 +186,7 @@ void Autopilot::ListScene(GameController* gc) {
     m_listedFor = gc;
 }
 
+// A house ad on screen: its close button once the countdown is over.
 bool Autopilot::AnswerAd() {
     auto* ads = engine::Engine::Get().services().Get<engine::IAdService>();
     if (!ads || !ads->isShowing()) return false;
