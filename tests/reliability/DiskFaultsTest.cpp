@@ -25,42 +25,20 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SqlitePrefsStore.h"
+#include "tests/support/SavedStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::GOOD_PROFILE;
+using testing_support::ReadFile;
 
-constexpr const char* GOOD_PROFILE =
-    R"({"softMoney":4321,"hardMoney":77,"currentTrack":6,"unlockedCars":[1,2],"LastSelectedCarId":2,)"
-    R"("totalZombiesCounter":900})";
-constexpr int FILLERS = 300;
 constexpr int SKIPPED = 77;  // the child's exit code when it may not mount
-
-std::string FillerKey(int i) {
-    return "zz_filler_" + std::to_string(i);
-}
-std::string FillerValue(int i) {
-    return "F" + std::to_string(i) + std::string(300, 'f');
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool WriteText(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     return static_cast<bool>(out);
-}
-
-// The store as the player left it: the profile, a setting and enough other rows for many pages.
-void WriteGoodStore(const fs::path& file) {
-    engine::log::SetConsoleEnabled(false);
-    engine::SqlitePrefsStore s(file);
-    s.SetString("user_saved_data", GOOD_PROFILE);
-    s.SetFloat("soundVolume", 0.25f);
-    for (int i = 0; i < FILLERS; ++i) s.SetString(FillerKey(i), FillerValue(i));
 }
 
 // The stored profile text of a store file, read from a copy (so the file itself is untouched).
@@ -102,7 +80,8 @@ protected:
         fs::create_directories(root / "seed");
         fs::create_directories(root / "data");
         fs::create_directories(root / "cloud");
-        WriteGoodStore(root / "seed" / engine::SqlitePrefsStore::FILE_NAME);
+        engine::log::SetConsoleEnabled(false);
+        testing_support::WriteGoodStore(root / "seed" / engine::SqlitePrefsStore::FILE_NAME);
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -197,18 +176,7 @@ TEST_F(DiskFaultsTest, ReadOnlyFolderStartsKeepsTheProfileAndSaysItIsReadOnly) {
 TEST_F(DiskFaultsTest, CorruptStoreStartsWithTheProfileRecoveredFromTheMovedAsideFile) {
     // Damage the leaf page holding the last filler; the profile sits on another page.
     const fs::path seed = root / "seed" / engine::SqlitePrefsStore::FILE_NAME;
-    const std::string bytes = ReadFile(seed);
-    const std::size_t filler = bytes.find(FillerKey(FILLERS - 1) + FillerValue(FILLERS - 1).substr(0, 8));
-    const std::size_t profile = bytes.find("\"softMoney\":4321");
-    ASSERT_NE(filler, std::string::npos);
-    ASSERT_NE(profile, std::string::npos);
-    ASSERT_NE(filler / 4096, profile / 4096);
-    {
-        std::fstream f(seed, std::ios::binary | std::ios::in | std::ios::out);
-        f.seekp(static_cast<std::streamoff>(filler / 4096 * 4096));
-        const std::string garbage(4096, '\xA5');
-        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-    }
+    ASSERT_NO_FATAL_FAILURE(testing_support::DamageTheLastFillersPage(seed));
     const GameRun run = Play(Fault::None);
     EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
     EXPECT_TRUE(Has(run, "state MainState"));

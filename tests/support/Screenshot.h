@@ -38,6 +38,14 @@ inline std::filesystem::path ScreenshotDir() {
     return dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
 }
 
+// Reads the frame just drawn in `window` and saves it as `name` in ScreenshotDir().
+inline Shot SaveFrame(engine::Window& window, const std::string& name) {
+    Shot s;
+    s.rgba = window.ReadPixels(s.w, s.h);
+    EXPECT_TRUE(engine::WritePng(ScreenshotDir() / name, s.rgba.data(), s.w, s.h)) << name;
+    return s;
+}
+
 class ScreenshotFixture : public ::testing::Test {
 protected:
     // Opens the hidden window of that size; false (the test skips) without an OpenGL context.
@@ -67,12 +75,7 @@ protected:
         }
     }
     // Reads the frame just drawn and saves it as `name`.
-    Shot Capture(const std::string& name) {
-        Shot s;
-        s.rgba = window_->ReadPixels(s.w, s.h);
-        EXPECT_TRUE(engine::WritePng(ScreenshotDir() / name, s.rgba.data(), s.w, s.h)) << name;
-        return s;
-    }
+    Shot Capture(const std::string& name) { return SaveFrame(*window_, name); }
     engine::Engine& E() { return *engine_; }
 
     std::unique_ptr<engine::Window> window_;

@@ -19,35 +19,13 @@
 #include "game/profile/AndroidCloudSaveProvider.h"
 #include "game/profile/UserDataController.h"
 #include "tests/game/app/BootFixture.h"
+#include "tests/support/SavedStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The player's progress: what every case must keep.
-constexpr const char* GOOD_PROFILE =
-    R"({"softMoney":4321,"hardMoney":77,"currentTrack":6,"unlockedCars":[1,2],"LastSelectedCarId":2,)"
-    R"("totalZombiesCounter":900})";
-
-// Rows of filler so that the store spans many pages; "zz" keys sort after the profile's.
-constexpr int FILLERS = 300;
-std::string FillerKey(int i) {
-    return "zz_filler_" + std::to_string(i);
-}
-std::string FillerValue(int i) {
-    return "F" + std::to_string(i) + std::string(300, 'f');
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Overwrite(const fs::path& file, std::streamoff at, const std::string& bytes) {
-    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
-    out.seekp(at);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::GOOD_PROFILE;
 
 class StartUpFaultsTest : public apptest::BootFixture {
 protected:
@@ -65,14 +43,6 @@ protected:
     }
 
     fs::path File() const { return dir / engine::SqlitePrefsStore::FILE_NAME; }
-
-    // A store file holding the good profile and the fillers, closed cleanly.
-    void WriteGoodStore() {
-        engine::SqlitePrefsStore s(File());
-        s.SetString("user_saved_data", GOOD_PROFILE);
-        s.SetFloat("soundVolume", 0.25f);
-        for (int i = 0; i < FILLERS; ++i) s.SetString(FillerKey(i), FillerValue(i));
-    }
 
     template <class Store>
     Store& Install(std::unique_ptr<Store> s) {
@@ -103,15 +73,8 @@ protected:
 };
 
 TEST_F(StartUpFaultsTest, CorruptStoreIsMovedAsideAndTheProfileRecoveredFromIt) {
-    WriteGoodStore();
-    // Damage the leaf page that holds the last filler: the check finds it, the profile's page is intact.
-    const std::string bytes = ReadFile(File());
-    const std::size_t filler = bytes.find(FillerKey(FILLERS - 1) + FillerValue(FILLERS - 1).substr(0, 8));
-    const std::size_t profile = bytes.find("\"softMoney\":4321");
-    ASSERT_NE(filler, std::string::npos);
-    ASSERT_NE(profile, std::string::npos);
-    ASSERT_NE(filler / 4096, profile / 4096);
-    Overwrite(File(), static_cast<std::streamoff>(filler / 4096 * 4096), std::string(4096, '\xA5'));
+    testing_support::WriteGoodStore(File());
+    ASSERT_NO_FATAL_FAILURE(testing_support::DamageTheLastFillersPage(File()));
     cloud->failSignIn = true;  // an offline player: only the local copy can keep the profile
 
     Install(std::make_unique<engine::SqlitePrefsStore>(File()));

@@ -15,7 +15,6 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Systems.h"
-#include "engine/platform/Png.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Graphic.h"
@@ -88,10 +87,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         Frame();
         E().RemoveSystem(render);
-        Shot s;
-        s.rgba = window_->ReadPixels(s.w, s.h);
-        EXPECT_TRUE(engine::WritePng(testing_support::ScreenshotDir() / name, s.rgba.data(), s.w, s.h));
-        return s;
+        return testing_support::SaveFrame(*window_, name);
     }
 
     // A picture with something in it: many distinct colours, not one cleared or flat screen.

@@ -6,7 +6,6 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/platform/Png.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/UiSystem.h"
 #include "game/profile/UserDataController.h"
@@ -40,10 +39,7 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         Frame();
-        Shot s;
-        s.rgba = window_->ReadPixels(s.w, s.h);
-        EXPECT_TRUE(engine::WritePng(testing_support::ScreenshotDir() / name, s.rgba.data(), s.w, s.h));
-        return s;
+        return testing_support::SaveFrame(*window_, name);
     }
     void Close() {
         BootFixture::TearDown();

@@ -10,7 +10,6 @@
 
 #include "engine/platform/FakeAdService.h"
 #include "engine/platform/HouseAdService.h"
-#include "engine/platform/Png.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -57,10 +56,7 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         Frame();
-        Shot s;
-        s.rgba = window_->ReadPixels(s.w, s.h);
-        EXPECT_TRUE(engine::WritePng(testing_support::ScreenshotDir() / name, s.rgba.data(), s.w, s.h));
-        return s;
+        return testing_support::SaveFrame(*window_, name);
     }
     // The pixel at the centre of a UI object.
     glm::ivec4 At(const Shot& s, engine::SceneObject* o) {
